@@ -1,0 +1,41 @@
+// The one in-memory copy of the loaded picture: the triangles' corner points, in file order,
+// and the start point that drives the drift step. Triangle t is vertices 3t, 3t+1, 3t+2;
+// a trailing group of one or two vertices belongs to no triangle.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct Vertex {
+    double x;
+    double y;
+    double z;
+};
+
+using VertexList = std::vector<Vertex>;
+
+class Scene {
+public:
+    Scene() : atFirst_{0.0, 0.0, 0.0} {}
+    ~Scene() {}
+
+    void Append(const Vertex& v) { vertices_.push_back(v); }
+    void Reserve(std::size_t count) { vertices_.reserve(count); }
+    int Count() const { return static_cast<int>(vertices_.size()); }
+    const Vertex& At(int i) const { return vertices_[static_cast<std::size_t>(i)]; }
+    void Replace(int i, const Vertex& v) { vertices_[static_cast<std::size_t>(i)] = v; }
+    int TriangleCount() const { return Count() / 3; }
+
+    const VertexList& Vertices() const { return vertices_; }
+    VertexList& MutableVertices() { return vertices_; }
+
+    const Vertex& AtFirst() const { return atFirst_; }
+    void SetAtFirst(const Vertex& v) { atFirst_ = v; }
+
+private:
+    VertexList vertices_;
+    Vertex atFirst_;
+};
+
+// The process's scene, defined with the other globals in their construction order.
+extern Scene scene;

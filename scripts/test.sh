@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: the unit, platform and end-to-end
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
+# smoke test and a short fuzzing pass of the scene reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=${JOBS:-$(nproc)}
+export QT_QPA_PLATFORM=offscreen
+
+echo "== build and test"
+BUILD_DIR=build scripts/build.sh
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xserver
+
+echo "== fuzz the scene reader"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
