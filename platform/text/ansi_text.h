@@ -1,0 +1,17 @@
+// The one place where the program's single-byte texts (Windows code page 1251) become the
+// display's Unicode, and back. File paths are not texts and never pass through here.
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+
+namespace platform {
+
+// Decodes a zero-terminated CP1251 text; nullptr gives an empty string.
+QString DecodeAnsi(const char* text);
+// Decodes a CP1251 text of the given length.
+QString DecodeAnsi(const char* text, qsizetype length);
+// Encodes a display text to CP1251; characters CP1251 lacks become '?'.
+QByteArray EncodeAnsi(const QString& text);
+
+}  // namespace platform
