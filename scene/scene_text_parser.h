@@ -1,0 +1,54 @@
+// Turns the bytes of a "3-D picture" file into the scene's vertices and start point.
+//
+// The text is a sequence of tokens separated by the six whitespace bytes (space, HT, LF, VT, FF,
+// CR); every other byte, 0x80 to 0xFF included, belongs to a token. A 0x1A or a NUL byte ends the
+// text. A token starts a record of the current section unless it is a section header or the
+// comment "//"; the tokens inside a record are numbers whatever they contain, and a record the
+// text cuts short is completed with zeros. Tokens have no length limit: a token of any length is
+// one token, never a header, and its number is read over all of its digits.
+//
+// The bytes may arrive in pieces of any size; a token cut by a piece boundary reads exactly as if
+// it had arrived whole. Nothing here allocates except the scene's own vertex list.
+#pragma once
+
+#include <cstddef>
+
+#include "scene/scene_model.h"
+#include "scene/token_number.h"
+
+class SceneTextParser {
+public:
+    explicit SceneTextParser(Scene& target) : target_(target) {}
+
+    // Takes the next piece of the file. Returns false once the text has ended at a 0x1A or NUL
+    // byte; the rest of that piece and every later piece are ignored.
+    bool Feed(const char* data, std::size_t size);
+
+    // Ends the text: takes a token left open at the end of the last piece and completes a record
+    // cut short with zeros. Later pieces are ignored.
+    void Finish();
+
+private:
+    enum class Section : unsigned char { None, AtFirst, Plane, Camera, Focus, Triangles };
+
+    // "[triangles]", the longest of the section headers and the comment.
+    static constexpr std::size_t kLongestMarker = 11;
+
+    void TakeToken(const unsigned char* bytes, std::size_t size);
+    void TakeOpenToken();
+    bool StartsRecord(const unsigned char* bytes, std::size_t size);
+    void TakeNumber(double value);
+
+    Scene& target_;
+    Section section_ = Section::None;
+    int needed_ = 0;
+    int filled_ = 0;
+    double values_[3] = {0.0, 0.0, 0.0};
+    bool ended_ = false;
+
+    // A token still open at the end of a piece: its length so far, its first bytes (all of them
+    // whenever it is short enough to be a header) and its number so far.
+    std::size_t openLength_ = 0;
+    unsigned char openHead_[kLongestMarker] = {};
+    TokenNumber openNumber_;
+};
