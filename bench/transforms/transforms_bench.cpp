@@ -1,0 +1,102 @@
+// One transform over a large model, as ns per vertex and as a ratio to copying the same
+// vertex array, both measured in this run. Each transform's rows are reported twice:
+// against a copy into an array that already exists, and against a copy into a new one, which
+// like the transform's staging list pays for fresh memory every time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+#include "geometry/vertex_transforms.h"
+
+Scene scene;
+VertexList stagingList;
+
+namespace {
+
+constexpr int kVertices = 3'000'000;
+
+using Clock = std::chrono::steady_clock;
+
+void FillScene(Scene& s) {
+    s = Scene();
+    s.Reserve(kVertices);
+    unsigned seed = 12345;
+    for (int i = 0; i < kVertices; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        const double x = static_cast<double>(static_cast<int>(seed >> 16) % 1001 - 500);
+        s.Append({x, -x * 0.5, x + 1.0});
+    }
+    s.SetAtFirst({100.0, 100.0, 100.0});
+}
+
+template <typename Work>
+double BestSeconds(Work work, int repeats) {
+    double best = 1e9;
+    for (int r = 0; r < repeats; ++r) {
+        const Clock::time_point start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+struct CopyReference {
+    double intoExisting;
+    double intoNew;
+};
+
+const CopyReference& Reference() {
+    static const CopyReference reference = [] {
+        FillScene(scene);
+        const VertexList& source = scene.Vertices();
+        VertexList existing(source.size());
+        CopyReference r{};
+        r.intoExisting = BestSeconds(
+            [&] {
+                std::copy(source.begin(), source.end(), existing.begin());
+                benchmark::DoNotOptimize(existing.data());
+            },
+            7);
+        r.intoNew = BestSeconds(
+            [&] {
+                VertexList fresh(source);
+                benchmark::DoNotOptimize(fresh.data());
+            },
+            7);
+        return r;
+    }();
+    return reference;
+}
+
+void RunTransform(benchmark::State& state, void (*transform)(Scene&, VertexList&)) {
+    const CopyReference& reference = Reference();
+    FillScene(scene);
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        transform(scene, stagingList);
+        benchmark::DoNotOptimize(scene.Vertices().data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double perCall = total / static_cast<double>(state.iterations());
+    state.counters["ns_per_vertex"] = perCall * 1e9 / kVertices;
+    state.counters["copy_ns_per_vertex"] = reference.intoExisting * 1e9 / kVertices;
+    state.counters["ratio_to_copy"] = perCall / reference.intoExisting;
+    state.counters["ratio_to_copy_into_new"] = perCall / reference.intoNew;
+}
+
+void BM_TurnLeft(benchmark::State& state) { RunTransform(state, TurnLeft); }
+void BM_ZoomIn(benchmark::State& state) { RunTransform(state, ZoomIn); }
+void BM_DriftStep(benchmark::State& state) { RunTransform(state, DriftStep); }
+
+}  // namespace
+
+BENCHMARK(BM_TurnLeft)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomIn)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriftStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

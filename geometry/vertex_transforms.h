@@ -1,0 +1,37 @@
+// The six transforms of the whole model. Each builds its MatrixTransfer afresh and applies it
+// to every vertex of the scene; the shell calls them on the process's globals.
+#pragma once
+
+#include "geometry/matrix_transfer.h"
+#include "scene/scene_model.h"
+
+// Where ApplyMatrixTransfer collects the new vertices; empty between transforms.
+// Defined with the other globals in their construction order.
+extern VertexList stagingList;
+
+inline constexpr double TURN_ANGLE = 0.03;
+
+// For each vertex, in order, and each of the first three rows r:
+//   v'[r] = ((m[r][0]*x + m[r][1]*y) + m[r][2]*z) + m[r][3]*1.0
+// in double precision from the vertex's old coordinates. The new vertices are collected in
+// staging, copied back over the old ones, and staging is emptied with its storage released.
+void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene,
+                         VertexList& staging = stagingList);
+
+// About the z axis: on the screen, where y grows downwards, the picture turns
+// counter-clockwise about the origin.
+void TurnLeft(Scene& target = scene, VertexList& staging = stagingList);
+// About the y axis.
+void TurnUp(Scene& target = scene, VertexList& staging = stagingList);
+// About the x axis.
+void TurnDown(Scene& target = scene, VertexList& staging = stagingList);
+// x and y scaled by 1.001, z shifted by +3.
+void ZoomIn(Scene& target = scene, VertexList& staging = stagingList);
+// x and y scaled by 0.999, z shifted by -3.
+void ZoomOut(Scene& target = scene, VertexList& staging = stagingList);
+// Moves every vertex by (-1/Qx, -1/Qy, -1/Qz), Q being the scene's atFirst. An axis whose
+// component is 0 (all three when the file had no start point) does not drift, nor one whose
+// step would be so large that it could carry a finite coordinate to infinity: on a finite
+// model the drift never produces an infinity or a NaN. When no axis drifts the model is left
+// untouched.
+void DriftStep(Scene& target = scene, VertexList& staging = stagingList);

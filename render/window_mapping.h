@@ -1,0 +1,64 @@
+// Where a model point lands in the main window: the model origin sits at one quarter of the
+// screen's width and height (not the window's), and each corner is offset from it by its x
+// and y truncated toward zero to 32 bits; z is dropped.
+// Inline because the painter maps every triangle of every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/scene_model.h"
+
+struct WindowPoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Integer division, truncating toward zero: 1024 x 768 gives (256, 192).
+inline WindowPoint WindowOrigin(int screenWidth, int screenHeight) {
+    return {screenWidth / 4, screenHeight / 4};
+}
+
+// origin + trunc(coordinate), or false when the coordinate is not finite or that sum leaves
+// the 32-bit range.
+inline bool MapWindowCoordinate(double coordinate, std::int32_t origin, std::int32_t& out) {
+    // Past 2^33 no origin brings the sum back into range; inside it the 64-bit truncation is
+    // exact. A NaN fails both tests.
+    if (!(coordinate > -0x1p33 && coordinate < 0x1p33)) {
+        return false;
+    }
+    const std::int64_t sum = std::int64_t{origin} + static_cast<std::int64_t>(coordinate);
+    if (sum < INT32_MIN || sum > INT32_MAX) {
+        return false;
+    }
+    out = static_cast<std::int32_t>(sum);
+    return true;
+}
+
+inline bool MapVertexToWindow(const Vertex& v, WindowPoint origin, WindowPoint& out) {
+    WindowPoint p;
+    if (!MapWindowCoordinate(v.x, origin.x, p.x) || !MapWindowCoordinate(v.y, origin.y, p.y)) {
+        return false;
+    }
+    out = p;
+    return true;
+}
+
+// The triangle's three corners in window coordinates, or false, with out untouched, when
+// any corner has no position there; such a triangle is not drawn.
+inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& c,
+                                WindowPoint origin, WindowPoint out[3]) {
+    WindowPoint corners[3];
+    if (!MapVertexToWindow(a, origin, corners[0]) || !MapVertexToWindow(b, origin, corners[1]) ||
+        !MapVertexToWindow(c, origin, corners[2])) {
+        return false;
+    }
+    out[0] = corners[0];
+    out[1] = corners[1];
+    out[2] = corners[2];
+    return true;
+}
+
+inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& c,
+                                int screenWidth, int screenHeight, WindowPoint out[3]) {
+    return MapTriangleToWindow(a, b, c, WindowOrigin(screenWidth, screenHeight), out);
+}

@@ -1,0 +1,226 @@
+#include "geometry/vertex_transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// The process's globals, which the viewer defines with its other global records.
+Scene scene;
+VertexList stagingList;
+
+namespace {
+
+using Transform = void (*)(Scene&, VertexList&);
+
+struct NamedTransform {
+    const char* name;
+    Transform apply;
+};
+
+const NamedTransform kAllTransforms[] = {
+    {"TurnLeft", TurnLeft}, {"TurnUp", TurnUp},   {"TurnDown", TurnDown},
+    {"ZoomIn", ZoomIn},     {"ZoomOut", ZoomOut}, {"DriftStep", DriftStep},
+};
+
+Scene SceneOf(std::initializer_list<Vertex> vertices, Vertex atFirst = {0.0, 0.0, 0.0}) {
+    Scene s;
+    for (const Vertex& v : vertices) {
+        s.Append(v);
+    }
+    s.SetAtFirst(atFirst);
+    return s;
+}
+
+std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+void ExpectSameBits(const Vertex& actual, const Vertex& expected) {
+    EXPECT_EQ(Bits(actual.x), Bits(expected.x)) << actual.x << " vs " << expected.x;
+    EXPECT_EQ(Bits(actual.y), Bits(expected.y)) << actual.y << " vs " << expected.y;
+    EXPECT_EQ(Bits(actual.z), Bits(expected.z)) << actual.z << " vs " << expected.z;
+}
+
+TEST(VertexTransforms, EachTransformMovesAProbeVertexAsItsMatrixSays) {
+    // Probe (1, 2, 3); c = cos 0.03, s = sin 0.03; the drift's start point is (2, -4, 1).
+    struct Case {
+        Transform apply;
+        const char* name;
+        Vertex expected;
+    } const cases[] = {
+        {TurnLeft, "TurnLeft: (c + 2s, -s + 2c, 3)", {1.0595410341539788, 1.9691045672954794, 3.0}},
+        {TurnUp, "TurnUp: (c - 3s, 2, s + 3c)", {0.9095635331415006, 2.0, 3.0286456014494583}},
+        {TurnDown, "TurnDown: (1, 2c + 3s, -2s + 3c)", {1.0, 2.0890865681054622, 2.938659100841971}},
+        {ZoomIn, "ZoomIn", {1.001, 2.002, 6.0}},
+        {ZoomOut, "ZoomOut", {0.999, 1.998, 0.0}},
+        {DriftStep, "DriftStep", {0.5, 2.25, 2.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = SceneOf({{1.0, 2.0, 3.0}}, {2.0, -4.0, 1.0});
+        VertexList staging;
+        c.apply(s, staging);
+        ASSERT_EQ(s.Count(), 1);
+        EXPECT_NEAR(s.At(0).x, c.expected.x, 1e-15);
+        EXPECT_NEAR(s.At(0).y, c.expected.y, 1e-15);
+        EXPECT_NEAR(s.At(0).z, c.expected.z, 1e-15);
+    }
+}
+
+TEST(VertexTransforms, TurnLeftMovesAPointRightOfTheOriginUpTheScreen) {
+    Scene s = SceneOf({{100.0, 0.0, 5.0}});
+    VertexList staging;
+    TurnLeft(s, staging);
+    ExpectSameBits(s.At(0), {100.0 * std::cos(0.03), -100.0 * std::sin(0.03), 5.0});
+    EXPECT_NEAR(s.At(0).x, 99.955, 1e-3);
+    EXPECT_NEAR(s.At(0).y, -2.9996, 1e-4);
+}
+
+TEST(VertexTransforms, ZoomInThenZoomOutLeavesTheKnownRoundingError) {
+    Scene s = SceneOf({{1.0, -1.0, 0.1}});
+    VertexList staging;
+    ZoomIn(s, staging);
+    ZoomOut(s, staging);
+    ExpectSameBits(s.At(0), {0.9999989999999999, -0.9999989999999999, 0.10000000000000009});
+}
+
+TEST(VertexTransforms, RowsAreSummedLeftToRightWithoutFusedMultiplyAdd) {
+    const double tiny = std::ldexp(1.0, -53);
+    const double a = 1.0 + std::ldexp(1.0, -30);
+    struct Case {
+        const char* name;
+        MatrixTransfer m;
+        Vertex v;
+        double x;
+    } const cases[] = {
+        // (1 + 2^-53) rounds back to 1 before the second 2^-53 is added; summing the two
+        // small terms first would give 1 + 2^-52.
+        {"left to right",
+         {{{1.0, 1.0, 1.0, 0.0}, {}, {}, {0.0, 0.0, 0.0, 1.0}}},
+         {1.0, tiny, tiny},
+         1.0},
+        // The two small terms meet first, so they survive the translation's 1.
+        {"translation last",
+         {{{tiny, tiny, 0.0, 1.0}, {}, {}, {0.0, 0.0, 0.0, 1.0}}},
+         {1.0, 1.0, 0.0},
+         1.0 + std::ldexp(1.0, -52)},
+        // a*a rounds to 1 + 2^-29, cancelling exactly; a fused a*a - (1 + 2^-29) keeps 2^-60.
+        {"product rounded before the sum",
+         {{{a, -1.0, 0.0, 0.0}, {}, {}, {0.0, 0.0, 0.0, 1.0}}},
+         {a, 1.0 + std::ldexp(1.0, -29), 0.0},
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = SceneOf({c.v});
+        VertexList staging;
+        ApplyMatrixTransfer(c.m, s, staging);
+        EXPECT_EQ(Bits(s.At(0).x), Bits(c.x)) << s.At(0).x;
+    }
+}
+
+TEST(VertexTransforms, EveryVertexIsTransformedInOrderIncludingATrailingOne) {
+    Scene s;
+    for (int i = 0; i < 7; ++i) {
+        s.Append({static_cast<double>(i), static_cast<double>(-i), static_cast<double>(10 * i)});
+    }
+    VertexList staging;
+    ZoomIn(s, staging);
+    ASSERT_EQ(s.Count(), 7);
+    EXPECT_EQ(s.TriangleCount(), 2);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameBits(s.At(i), {i * 1.001, -i * 1.001, 10.0 * i + 3.0});
+    }
+}
+
+TEST(VertexTransforms, OnAnEmptySceneEveryTransformDoesNothing) {
+    for (const NamedTransform& t : kAllTransforms) {
+        SCOPED_TRACE(t.name);
+        Scene s = SceneOf({}, {2.0, -4.0, 1.0});
+        VertexList staging;
+        t.apply(s, staging);
+        EXPECT_EQ(s.Count(), 0);
+        EXPECT_TRUE(staging.empty());
+    }
+}
+
+TEST(VertexTransforms, StagingListIsEmptiedAndReleasedAfterEveryTransform) {
+    for (const NamedTransform& t : kAllTransforms) {
+        SCOPED_TRACE(t.name);
+        Scene s = SceneOf({{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {7.0, 8.0, 9.0}}, {2.0, -4.0, 1.0});
+        VertexList staging;
+        t.apply(s, staging);
+        EXPECT_TRUE(staging.empty());
+        EXPECT_EQ(staging.capacity(), 0U);
+    }
+}
+
+TEST(VertexTransforms, LeftoversInTheStagingListDoNotReachTheModel) {
+    Scene s = SceneOf({{1.0, 2.0, 3.0}});
+    VertexList staging{{9.0, 9.0, 9.0}, {8.0, 8.0, 8.0}};
+    ZoomOut(s, staging);
+    ExpectSameBits(s.At(0), {0.999, 1.998, 0.0});
+    EXPECT_TRUE(staging.empty());
+}
+
+TEST(VertexTransforms, DefaultsActOnTheProcessGlobals) {
+    scene = SceneOf({{100.0, 0.0, 5.0}});
+    TurnLeft();
+    ExpectSameBits(scene.At(0), {100.0 * std::cos(0.03), -100.0 * std::sin(0.03), 5.0});
+    EXPECT_EQ(stagingList.capacity(), 0U);
+    scene = Scene();
+}
+
+TEST(DriftStep, MovesByMinusOneOverEachStartComponent) {
+    Scene s = SceneOf({{0.0, 0.0, 0.0}, {10.0, 20.0, 30.0}}, {2.0, -4.0, 1.0});
+    VertexList staging;
+    DriftStep(s, staging);
+    ExpectSameBits(s.At(0), {-0.5, 0.25, -1.0});
+    ExpectSameBits(s.At(1), {9.5, 20.25, 29.0});
+}
+
+TEST(DriftStep, AxesWithoutAUsableStepStayPut) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Start component along x (y drifts by -1/4 in every case, so the transform does run),
+    // the vertex's x and the x expected after one step.
+    struct Case {
+        const char* name;
+        double q;
+        double x;
+        double expectedX;
+    } const cases[] = {
+        {"zero", 0.0, 7.0, 7.0},
+        {"negative zero", -0.0, 7.0, 7.0},
+        {"infinite: the step is -0", inf, 7.0, 7.0},
+        {"NaN", nan, 7.0, 7.0},
+        {"smallest denormal: -1/q overflows", std::numeric_limits<double>::denorm_min(), 7.0, 7.0},
+        {"step 2^970 could carry DBL_MAX to infinity", -std::ldexp(1.0, -970), DBL_MAX, DBL_MAX},
+        {"step 1e300", -1e-300, DBL_MAX, DBL_MAX},
+        {"step 1e290 is safe and taken", -1e-290, 5e290, 6e290},
+        {"step 1e290 at DBL_MAX rounds back to DBL_MAX", -1e-290, DBL_MAX, DBL_MAX},
+        {"step -1e290 at -DBL_MAX rounds back to -DBL_MAX", 1e-290, -DBL_MAX, -DBL_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = SceneOf({{c.x, 1.0, 2.0}}, {c.q, 4.0, 0.0});
+        VertexList staging;
+        DriftStep(s, staging);
+        EXPECT_DOUBLE_EQ(s.At(0).x, c.expectedX);
+        EXPECT_EQ(s.At(0).y, 0.75);
+        EXPECT_EQ(s.At(0).z, 2.0);
+    }
+}
+
+TEST(DriftStep, WithoutAStartPointTheModelIsLeftUntouched) {
+    // Negative zero would become +0 if an identity step were applied.
+    Scene s = SceneOf({{-0.0, 1.5, -2.5}});
+    VertexList staging;
+    DriftStep(s, staging);
+    ExpectSameBits(s.At(0), {-0.0, 1.5, -2.5});
+}
+
+}  // namespace
