@@ -165,7 +165,8 @@ char* WriteMagnitude(char* p, double a) {
 }  // namespace
 
 std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
-    char text[COORDINATE_TEXT_SIZE];
+    // Room for a whole-buffer copy, which costs less than a copy of the text's own length.
+    char text[16];
     char* p = text;
     if (std::isnan(value)) {
         std::memcpy(p, "nan", 3);
@@ -182,15 +183,18 @@ std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
             p = WriteMagnitude(p, a);
         }
     }
+    *p = '\0';
     const std::size_t length = static_cast<std::size_t>(p - text);
-    if (length >= capacity) {
+    if (capacity >= sizeof text) {
+        std::memcpy(out, text, sizeof text);
+    } else if (length < capacity) {
+        std::memcpy(out, text, length + 1);
+    } else {
         if (capacity > 0) {
             out[0] = '\0';
         }
         return 0;
     }
-    std::memcpy(out, text, length);
-    out[length] = '\0';
     return length;
 }
 

@@ -17,6 +17,7 @@ inline constexpr std::size_t COORDINATE_TEXT_SIZE = 10;
 // Writes the zero-terminated text into szTEMP, which holds at least 100 bytes.
 void FormatCoordinate(double value, char* szTEMP);
 
-// Writes the zero-terminated text into out and returns its length without the terminator.
+// Writes the zero-terminated text into out, using at most capacity bytes (the ones after the
+// terminator may change too), and returns its length without the terminator.
 // When it does not fit in capacity bytes, returns 0 and leaves out empty (if capacity > 0).
 std::size_t FormatCoordinate(double value, char* out, std::size_t capacity);
