@@ -1,6 +1,6 @@
 // Where a model point lands in the main window: the model origin sits at one quarter of the
 // screen's width and height (not the window's), and each corner is offset from it by its x
-// and y truncated toward zero to 32 bits; z is dropped.
+// and y truncated toward zero; z is dropped. A window coordinate is 32 bits wide.
 // Inline because the painter maps every triangle of every frame.
 #pragma once
 
