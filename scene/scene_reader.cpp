@@ -39,13 +39,14 @@ void ReserveForRest(VertexList& vertices, std::size_t loadStart, std::uint64_t c
     const double perByte = static_cast<double>(added) / static_cast<double>(consumed);
     const auto expected = static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize));
     const std::uint64_t most = fileSize / kFewestBytesPerVertex + 1;
-    const std::uint64_t wanted = std::min(expected + expected / 16 + 1024, most);
     const std::uint64_t capacity = vertices.capacity() - loadStart;
-    if (wanted <= capacity) {
+    if (expected <= capacity) {
         return;
     }
-    const std::uint64_t grown = std::min(std::max(wanted, capacity + capacity / 2), most);
-    vertices.reserve(loadStart + static_cast<std::size_t>(grown));
+    // A sixteenth to spare for the usual wobble of the density, a quarter at least so that a
+    // density that keeps rising still grows the list geometrically.
+    const std::uint64_t wanted = std::max(expected + expected / 16 + 1024, capacity + capacity / 4);
+    vertices.reserve(loadStart + static_cast<std::size_t>(std::min(wanted, most)));
 }
 
 // Hands back a large spare capacity left by a file whose density changed along the way.

@@ -1,24 +1,60 @@
 #include "scene/scene_text_parser.h"
 
-#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-enum ByteClass : unsigned char { kTokenByte, kSpaceByte, kEndByte };
-
-constexpr std::array<unsigned char, 256> MakeByteClasses()
+// Byte sets as bit masks over 0..63: a test is a shift, not a table load, which keeps the
+// scanning loop's chain of dependent loads short.
+constexpr std::uint64_t Bit(unsigned byte)
 {
-    std::array<unsigned char, 256> classes{};
-    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
-        classes[c] = kSpaceByte;
-    }
-    classes[0x00] = kEndByte;
-    classes[0x1A] = kEndByte;
-    return classes;
+    return std::uint64_t{1} << byte;
 }
 
-constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
+constexpr std::uint64_t kSpaceBytes =
+    Bit(' ') | Bit('\t') | Bit('\n') | Bit('\v') | Bit('\f') | Bit('\r');
+constexpr std::uint64_t kEndBytes = Bit(0x00) | Bit(0x1A);
+constexpr std::uint64_t kSeparatorBytes = kSpaceBytes | kEndBytes;
+
+bool IsIn(std::uint64_t set, unsigned char byte)
+{
+    return (byte < 64u) & (((set >> (byte & 63u)) & 1u) != 0);
+}
+
+// The common token, an optional sign and one to seven digits, is read a word at a time: without
+// a branch per byte, which is what most of a load's time would otherwise go to.
+constexpr std::ptrdiff_t kWordReadSpan = 16;
+constexpr bool kWordReads = std::endian::native == std::endian::little;
+
+std::uint64_t LoadWord(const unsigned char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// How many of the word's bytes, from its first, are decimal digits in a row.
+unsigned LeadingDigits(std::uint64_t word)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::uint64_t low = word & ~kHighBits;
+    const std::uint64_t aboveNine = low + 0x4646464646464646u;
+    const std::uint64_t belowZero = 0xAFAFAFAFAFAFAFAFu - low;
+    const std::uint64_t nonDigits = (word | aboveNine | belowZero) & kHighBits;
+    return static_cast<unsigned>(std::countr_zero(nonDigits)) / 8u;
+}
+
+// The value of the word's first `digits` bytes (1 to 8 decimal digits), combined pairwise.
+std::uint32_t DigitsValue(std::uint64_t word, unsigned digits)
+{
+    word = (word & 0x0F0F0F0F0F0F0F0Fu) << (8u * (8u - digits));
+    word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
+    word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
+    word = (word * 10000u + (word >> 32)) & 0x00000000FFFFFFFFu;
+    return static_cast<std::uint32_t>(word);
+}
 
 bool Is(const unsigned char* bytes, std::size_t size, const char* marker)
 {
@@ -37,7 +73,7 @@ bool SceneTextParser::Feed(const char* data, std::size_t size)
 
     if (openLength_ > 0) {
         const auto* stop = p;
-        while (stop != end && kByteClasses[*stop] == kTokenByte) {
+        while (stop != end && !IsIn(kSeparatorBytes, *stop)) {
             ++stop;
         }
         const auto piece = static_cast<std::size_t>(stop - p);
@@ -55,18 +91,33 @@ bool SceneTextParser::Feed(const char* data, std::size_t size)
     }
 
     for (;;) {
-        while (p != end && kByteClasses[*p] == kSpaceByte) {
+        while (p != end && IsIn(kSpaceBytes, *p)) {
             ++p;
         }
         if (p == end) {
             return true;
         }
-        if (kByteClasses[*p] == kEndByte) {
+        if (IsIn(kEndBytes, *p)) {
             ended_ = true;
             return false;
         }
         const auto* const start = p;
-        while (p != end && kByteClasses[*p] == kTokenByte) {
+        if (kWordReads && end - p >= kWordReadSpan) {
+            const auto* const digitsStart = p + (*p == '-' || *p == '+' ? 1 : 0);
+            const std::uint64_t word = LoadWord(digitsStart);
+            const unsigned digits = LeadingDigits(word);
+            if (digits - 1u < 7u && IsIn(kSeparatorBytes, digitsStart[digits])) {
+                p = digitsStart + digits;
+                if (filled_ > 0 || BeginRecord()) {
+                    // Negated without a branch: half the numbers of a file may be negative.
+                    const std::uint32_t negate = 0u - static_cast<std::uint32_t>(*start == '-');
+                    const std::uint32_t bits = (DigitsValue(word, digits) ^ negate) - negate;
+                    TakeNumber(static_cast<double>(static_cast<std::int32_t>(bits)));
+                }
+                continue;
+            }
+        }
+        while (p != end && !IsIn(kSeparatorBytes, *p)) {
             ++p;
         }
         const auto length = static_cast<std::size_t>(p - start);
@@ -135,6 +186,11 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
             }
         }
     }
+    return BeginRecord();
+}
+
+bool SceneTextParser::BeginRecord()
+{
     switch (section_) {
     case Section::None: return false;
     case Section::Plane: needed_ = 2; break;
@@ -146,12 +202,8 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
     return true;
 }
 
-void SceneTextParser::TakeNumber(double value)
+void SceneTextParser::CompleteRecord()
 {
-    values_[filled_++] = value;
-    if (filled_ < needed_) {
-        return;
-    }
     filled_ = 0;
     switch (section_) {
     case Section::Triangles: target_.Append(Vertex{values_[0], values_[1], values_[2]}); break;

@@ -37,7 +37,15 @@ private:
     void TakeToken(const unsigned char* bytes, std::size_t size);
     void TakeOpenToken();
     bool StartsRecord(const unsigned char* bytes, std::size_t size);
-    void TakeNumber(double value);
+    bool BeginRecord();
+    void TakeNumber(double value)
+    {
+        values_[filled_++] = value;
+        if (filled_ == needed_) {
+            CompleteRecord();
+        }
+    }
+    void CompleteRecord();
 
     Scene& target_;
     Section section_ = Section::None;
