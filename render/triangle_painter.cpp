@@ -1,0 +1,48 @@
+#include "render/triangle_painter.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "app/app_state.h"
+#include "render/window_mapping.h"
+#include "scene/scene_model.h"
+
+namespace {
+
+// One record for the whole run, reused by every paint.
+PAINTSTRUCT ps;
+
+}  // namespace
+
+void PaintTriangles() {
+    const HWND hwnd = appContext.hwndMain();
+    const WindowPoint origin = WindowOrigin(appContext.screenWidth(), appContext.screenHeight());
+
+    const HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
+    const HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    const HDC hdc = BeginPaint(hwnd, &ps);
+    const HGDIOBJ oldPen = SelectObject(hdc, pen);
+    const HGDIOBJ oldBrush = SelectObject(hdc, brush);
+
+    POINT treugolnic[3];
+    WindowPoint corners[3];
+    const Vertex* vertices = scene.Vertices().data();
+    const std::size_t whole = static_cast<std::size_t>(scene.TriangleCount()) * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (!MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin, corners)) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            treugolnic[k].x = corners[k].x;
+            treugolnic[k].y = corners[k].y;
+        }
+        Polygon(hdc, treugolnic, 3);
+    }
+
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBrush);
+    EndPaint(hwnd, &ps);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
