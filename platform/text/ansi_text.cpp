@@ -2,7 +2,6 @@
 
 #include "platform/text/cp1251_table.h"
 
-
 #include <cstring>
 
 namespace platform {
