@@ -103,6 +103,8 @@ struct WNDCLASSA {
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<UINT_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<UINT_PTR>(l) >> 16) & 0xffff))
+#define MAKEWPARAM(l, h) \
+    (static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16)))
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<WORD>(i))))
 #define RGB(r, g, b) \
     (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
@@ -161,6 +163,9 @@ struct WNDCLASSA {
 #define BS_PUSHBUTTON 0x00000000L
 #define BS_DEFPUSHBUTTON 0x00000001L
 #define SS_LEFT 0x00000000L
+
+// Button notification codes (the high word of WM_COMMAND's wParam).
+#define BN_CLICKED 0
 
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
 

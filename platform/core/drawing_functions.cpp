@@ -1,0 +1,33 @@
+// The Windows graphics functions: pens, brushes, selection and Polygon, over the current
+// WindowSystem's drawing-object table and the paint's surface.
+#include <windows.h>
+
+#include "platform/core/window_system.h"
+
+#include <algorithm>
+
+using platform::System;
+
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+    if (iStyle != PS_SOLID) return nullptr;
+    // Width 0 is the one-pixel pen, as on Windows.
+    return System().Gdi().CreatePen(platform::PenStyle{std::max(cWidth, 1), color & 0xFFFFFFu});
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return System().Gdi().CreateBrush(color & 0xFFFFFFu); }
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { return System().Gdi().Select(hdc, h); }
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) { return System().Gdi().Delete(ho) ? TRUE : FALSE; }
+
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+    platform::GdiTable& gdi = System().Gdi();
+    platform::DeviceContext* dc = gdi.Dc(hdc);
+    if (!dc || !apt || cpt < 2) return FALSE;
+    const platform::PenStyle* pen = gdi.Pen(dc->pen);
+    const COLORREF* brush = gdi.Brush(dc->brush);
+    // A selected object deleted meanwhile draws nothing, rather than with stale values.
+    if (!pen || !brush) return FALSE;
+    if (dc->surface) dc->surface->Polygon(apt, cpt, *pen, *brush);
+    return TRUE;
+}

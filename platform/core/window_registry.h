@@ -1,0 +1,75 @@
+// Registered window classes and live windows: what each handle stands for, its procedure,
+// its place among owners, dialogs and controls, and its paint state.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/core/region.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct WindowClass {
+    std::string name;
+    std::string menuName;  // empty: no menu
+    UINT style;
+    WNDPROC proc;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background;
+};
+
+enum class WindowKind { TopLevel, Dialog, Control };
+enum class ControlKind { None, Button, Static, ListView };
+
+struct WindowRecord {
+    HWND hwnd = nullptr;
+    WindowKind kind = WindowKind::TopLevel;
+    ControlKind control = ControlKind::None;
+    const WindowClass* windowClass = nullptr;  // top-level windows only
+    WNDPROC proc = nullptr;
+    DLGPROC dialogProc = nullptr;
+    HWND owner = nullptr;        // top-level windows and dialogs
+    HWND parent = nullptr;       // a control's dialog
+    std::vector<HWND> children;  // a dialog's controls, in template order
+    int id = 0;
+    DWORD style = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool visible = false;
+    Region invalid;
+    bool erase = false;
+    // The part of the client area whose pixels came from the program's own paints.
+    Region drawn;
+    bool destroying = false;
+
+    RECT ClientRect() const { return RECT{0, 0, clientWidth, clientHeight}; }
+};
+
+class WindowRegistry {
+public:
+    // Zero for a duplicate name (case-insensitive) or a record without procedure or name.
+    WORD RegisterClass(const WNDCLASSA& wc);
+    const WindowClass* FindClass(LPCSTR name) const;
+
+    WindowRecord& Add(HWND hwnd, WindowKind kind);
+    WindowRecord* Find(HWND hwnd);
+    void Remove(HWND hwnd);
+    // Live windows, oldest first.
+    std::vector<HWND> Handles() const;
+    bool IsDescendant(HWND ancestor, HWND hwnd);
+    // The top-level window or dialog a window belongs to.
+    HWND TopLevelOf(HWND hwnd);
+
+private:
+    std::vector<std::unique_ptr<WindowClass>> classes_;
+    std::map<std::uintptr_t, WindowRecord> windows_;
+};
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// The window manager of the platform: windows and their procedures, the message queue and the
+// order in which GetMessageA hands out messages, invalid regions and paints, destruction, and
+// the modal loops' dispatching. Plain C++: the display is reached through a WindowBackend.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/core/gdi_objects.h"
+#include "platform/core/handles.h"
+#include "platform/core/message_queue.h"
+#include "platform/core/window_backend.h"
+#include "platform/core/window_registry.h"
+
+#include <map>
+
+namespace platform {
+
+class WindowSystem {
+public:
+    explicit WindowSystem(WindowBackend& backend);
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    WindowBackend& Backend() { return backend_; }
+    WindowRegistry& Windows() { return windows_; }
+    GdiTable& Gdi() { return gdi_; }
+    HandleSpace& Handles() { return handles_; }
+
+    WORD RegisterClass(const WNDCLASSA* wc);
+    HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
+                      int height, HWND parent, HMENU menu);
+    bool Show(HWND hwnd, int cmdShow);
+    bool Update(HWND hwnd);
+    // Destroys the windows it owns, sends WM_DESTROY to it and then to its controls.
+    bool Destroy(HWND hwnd);
+    // Removes every window without a message, for the end of the process.
+    void DestroyAllQuietly();
+
+    BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);
+    LRESULT Dispatch(const MSG* msg);
+    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PostQuit(int exitCode);
+
+    bool Invalidate(HWND hwnd, const RECT* rect, bool erase);
+    HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+    bool EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+
+    HICON LoadIcon(LPCSTR name);
+    HCURSOR LoadArrowCursor() { return arrowCursor_; }
+    const resources::Icon* IconResource(HICON icon) const;
+
+    void InitCommonControls() { commonControls_ = true; }
+    bool CommonControlsReady() const { return commonControls_; }
+
+    // Modal loops (message box, open-file dialog) run inside these brackets; meanwhile posted
+    // messages and paints are dispatched from DispatchForModalLoop. The quit request stays.
+    void EnterModal();
+    void LeaveModal();
+    int ModalDepth() const { return modalDepth_; }
+    void DispatchForModalLoop();
+
+    // What the display reports.
+    void OnKeyDown(HWND hwnd, UINT virtualKey, LPARAM lParam);
+    void OnCommand(HWND target, WORD id, WORD code, HWND control);
+    void OnClose(HWND hwnd);
+    void OnResized(HWND hwnd, int clientWidth, int clientHeight);
+    void OnExposed(HWND hwnd, const Region& area);
+
+private:
+    bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last);
+    HWND NextToPaint(HWND filter, UINT first, UINT last);
+    void AddInvalid(WindowRecord& rec, const Region& area, bool erase);
+    void ScheduleIfModal();
+
+    WindowBackend& backend_;
+    HandleSpace handles_;
+    WindowRegistry windows_;
+    GdiTable gdi_;
+    MessageQueue queue_;
+    std::map<std::uintptr_t, const resources::Icon*> icons_;
+    HCURSOR arrowCursor_;
+    bool commonControls_ = false;
+    int modalDepth_ = 0;
+};
+
+// The window system the Windows functions act on: an installed one, else the display's own,
+// started on first use (which may come before main).
+WindowSystem& System();
+// Installs `system` as the current one (nullptr: none); gives the one it replaces.
+WindowSystem* InstallWindowSystem(WindowSystem* system);
+// The display's own window system; defined by the Qt bridge.
+WindowSystem& StartDefaultSystem();
+
+// The modal depth as a scope.
+class ModalScope {
+public:
+    explicit ModalScope(WindowSystem& system) : system_(system) { system_.EnterModal(); }
+    ~ModalScope() { system_.LeaveModal(); }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    WindowSystem& system_;
+};
+
+}  // namespace platform

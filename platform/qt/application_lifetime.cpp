@@ -1,0 +1,69 @@
+#include "platform/qt/application_lifetime.h"
+
+#include "platform/core/window_system.h"
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// Constant-initialised, so they are valid however early the first call comes, and they
+// outlive the QApplication, which keeps references to them.
+int g_argc = 1;
+char g_programName[] = "veltrano";
+char* g_argv[] = {g_programName, nullptr};
+char g_moduleTag = 0;
+
+struct DefaultPlatform {
+    QApplication* ownApplication;  // nullptr when someone else made the QApplication
+    QtBackend* backend;
+    WindowSystem* system;
+};
+
+// There is no exit handler: by the time exit() runs them, Qt has already destroyed the
+// statics it made after the QApplication (the GL context's thread storage, for one), and
+// deleting a widget then crashes. So after exit() the windows and the application stay as
+// they are, reachable from here, and end with the process; only the way out through main
+// tears them down.
+DefaultPlatform* g_platform = nullptr;
+bool g_shutDown = false;
+
+}  // namespace
+
+WindowSystem& StartDefaultSystem() {
+    if (g_platform) return *g_platform->system;
+    if (g_shutDown) {
+        std::fputs("veltrano: a window function was called after the platform shut down\n", stderr);
+        std::abort();
+    }
+    QApplication* own = nullptr;
+    if (!QApplication::instance()) own = new QApplication(g_argc, g_argv);
+    auto* backend = new QtBackend();
+    auto* system = new WindowSystem(*backend);
+    g_platform = new DefaultPlatform{own, backend, system};
+    return *system;
+}
+
+void ShutdownPlatform() {
+    DefaultPlatform* platform = g_platform;
+    g_shutDown = true;
+    // From inside Qt's event handling the widgets stay: deleting them under their own
+    // handlers would be worse than leaving them to the end of the process.
+    if (!platform || platform->backend->InsideEventHandling()) return;
+    platform->system->DestroyAllQuietly();
+    InstallWindowSystem(nullptr);
+    delete platform->system;
+    delete platform->backend;
+    delete platform->ownApplication;
+    delete platform;
+    g_platform = nullptr;
+}
+
+HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&g_moduleTag); }
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/qt/open_file_dialog.h"
+
+#include "platform/text/ansi_text.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+QString QtPatterns(const char* patterns) {
+    QStringList out;
+    for (const QString& pattern : DecodeAnsi(patterns).split(u';', Qt::SkipEmptyParts)) {
+        QString trimmed = pattern.trimmed();
+        out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return out.join(u' ');
+}
+
+}  // namespace
+
+QStringList NameFiltersFor(LPCSTR filter) {
+    QStringList out;
+    if (!filter) return out;
+    for (const char* p = filter; *p;) {
+        const char* description = p;
+        const char* patterns = description + std::strlen(description) + 1;
+        if (!*patterns) break;
+        // Qt takes the patterns from the last parentheses and shows what comes before them.
+        out << DecodeAnsi(description) + QStringLiteral(" (") + QtPatterns(patterns) + u')';
+        p = patterns + std::strlen(patterns) + 1;
+    }
+    return out;
+}
+
+QString FilterDescription(const QString& nameFilter) {
+    return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
+}
+
+BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
+    QPointer<QFileDialog> dialog = new QFileDialog(owner);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode((request->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
+    if (request->lpstrTitle) dialog->setWindowTitle(DecodeAnsi(request->lpstrTitle));
+    QStringList filters = NameFiltersFor(request->lpstrFilter);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        int index = request->nFilterIndex > 0 ? static_cast<int>(request->nFilterIndex) - 1 : 0;
+        dialog->selectNameFilter(filters.value(index, filters.front()));
+    }
+    if (request->lpstrInitialDir)
+        dialog->setDirectory(QFile::decodeName(request->lpstrInitialDir));
+    std::size_t given = strnlen(request->lpstrFile, request->nMaxFile);
+    if (given > 0 && given < request->nMaxFile)
+        dialog->selectFile(QFile::decodeName(QByteArray(request->lpstrFile, static_cast<qsizetype>(given))));
+
+    bool accepted = dialog->exec() == QDialog::Accepted;
+    QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
+    delete dialog.data();
+    if (!accepted || chosen.isEmpty()) return FALSE;
+
+    QByteArray path = QFile::encodeName(chosen.front());
+    if (static_cast<std::size_t>(path.size()) + 1 > request->nMaxFile) return FALSE;
+    std::memcpy(request->lpstrFile, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    qsizetype slash = path.lastIndexOf('/');
+    qsizetype dot = path.lastIndexOf('.');
+    request->nFileOffset = static_cast<WORD>(slash + 1);
+    request->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : path.size());
+    return TRUE;
+}
+
+}  // namespace platform

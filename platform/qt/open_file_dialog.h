@@ -1,0 +1,24 @@
+// GetOpenFileNameA's dialog: Qt's own file dialog (not the desktop's, so that it behaves the
+// same everywhere and can be driven in tests) with the request's filters.
+#pragma once
+
+#include <commdlg.h>
+
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Qt name filters for a Windows filter list (description and pattern pairs, each
+// zero-terminated, ending with an empty string). The descriptions stay as they are; "*.*"
+// becomes "*", which Windows means by it: every file, also one without a dot.
+QStringList NameFiltersFor(LPCSTR filter);
+// The name filter text as the dialog shows it, the description alone.
+QString FilterDescription(const QString& nameFilter);
+
+// TRUE with the chosen path in the request's buffer (file-system bytes, zero-terminated);
+// FALSE when the user cancels or the path does not fit in nMaxFile.
+BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// The process entry: the program's WinMain with the command line after the program name,
+// then the platform's orderly end. exit() from anywhere inside still ends it through the
+// platform's exit handler.
+#include <windows.h>
+
+#include "platform/qt/application_lifetime.h"
+
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    int exitCode = WinMain(platform::ModuleInstance(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    platform::ShutdownPlatform();
+    return exitCode;
+}

@@ -1,0 +1,266 @@
+#include "platform/qt/qt_backend.h"
+
+#include "platform/core/window_system.h"
+#include "platform/qt/dialog_widget.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/open_file_dialog.h"
+#include "platform/qt/qpainter_surface.h"
+#include "platform/qt/top_level_widget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <strings.h>
+
+#ifdef VELTRANO_HAVE_LIST_VIEW
+#include "platform/listview/list_view_control.h"
+#else
+namespace platform {
+// Stands in for the list view control until it is part of the build: an empty frame that
+// takes no rows.
+class ListViewControl {
+public:
+    explicit ListViewControl(QWidget* parent) : widget_(new QWidget(parent)) {}
+    QWidget* widget() const { return widget_; }
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM) { return -1; }
+
+private:
+    QWidget* widget_;
+};
+}  // namespace platform
+#endif
+
+namespace platform {
+
+namespace {
+
+const char kHandleProperty[] = "veltrano_hwnd";
+QtBackend* g_defaultBackend = nullptr;
+
+HWND HandleProperty(const QWidget* widget) {
+    QVariant value = widget->property(kHandleProperty);
+    return value.isValid() ? reinterpret_cast<HWND>(value.value<quintptr>()) : nullptr;
+}
+
+// Counts Qt event handling on the stack for the lifetime of a scope.
+class EventScope {
+public:
+    explicit EventScope(int& depth) : depth_(depth) { ++depth_; }
+    ~EventScope() { --depth_; }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+QtBackend* DefaultQtBackend() { return g_defaultBackend; }
+
+QtBackend::QtBackend()
+    : keys_(std::make_unique<KeyRouter>([this](QWidget* w) { return KeyTarget(w); })),
+      modalTimer_(std::make_unique<QTimer>()) {
+    QCoreApplication::instance()->installEventFilter(keys_.get());
+    modalTimer_->setSingleShot(true);
+    modalTimer_->setInterval(0);
+    QObject::connect(modalTimer_.get(), &QTimer::timeout, [] {
+        if (System().ModalDepth() > 0) System().DispatchForModalLoop();
+    });
+    if (!g_defaultBackend) g_defaultBackend = this;
+}
+
+QtBackend::~QtBackend() {
+    if (g_defaultBackend == this) g_defaultBackend = nullptr;
+    for (auto& entry : controls_) entry.second.listView.reset();
+    for (auto& entry : dialogs_) delete entry.second.data();
+    for (auto& entry : topLevels_) delete entry.second.data();
+}
+
+bool QtBackend::CreateTopLevel(const TopLevelSpec& spec, int* clientWidth, int* clientHeight) {
+    auto* widget = new TopLevelWidget(spec, WidgetOf(spec.owner));
+    topLevels_[spec.hwnd] = widget;
+    *clientWidth = widget->Client()->Image().width();
+    *clientHeight = widget->Client()->Image().height();
+    return true;
+}
+
+bool QtBackend::CreateDialog(HWND dialog, HWND owner, const resources::DialogTemplate& tmpl) {
+    QWidget* ownerWidget = WidgetOf(owner);
+    QPoint origin(0, 0);
+    if (auto it = topLevels_.find(owner); it != topLevels_.end() && it->second)
+        origin = it->second->Client()->mapToGlobal(QPoint(0, 0));
+    else if (ownerWidget)
+        origin = ownerWidget->mapToGlobal(QPoint(0, 0));
+    QFont font = DialogFont(tmpl);
+    origin += DialogUnitsToPixels(BaseUnitsOf(font), tmpl.x, tmpl.y, 0, 0).topLeft();
+    dialogs_[dialog] = new DialogWidget(dialog, tmpl, ownerWidget, origin);
+    return true;
+}
+
+bool QtBackend::CreateControl(HWND dialog, HWND control, const resources::DialogControl& item) {
+    auto it = dialogs_.find(dialog);
+    if (it == dialogs_.end() || !it->second) return false;
+    DialogWidget* dialogWidget = it->second;
+    Control entry{dialog, nullptr, nullptr};
+    if (strcasecmp(item.className, "SysListView32") == 0) {
+        entry.listView = std::make_unique<ListViewControl>(dialogWidget);
+        entry.widget = entry.listView->widget();
+    } else {
+        entry.widget = dialogWidget->AddSimpleControl(control, item);
+    }
+    if (!entry.widget) return false;
+    entry.widget->setGeometry(
+        DialogUnitsToPixels(dialogWidget->BaseUnits(), item.x, item.y, item.cx, item.cy));
+    entry.widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));
+    entry.widget->setVisible(item.style & WS_VISIBLE);
+    controls_[control] = std::move(entry);
+    return true;
+}
+
+void QtBackend::Show(HWND hwnd, bool visible) {
+    QWidget* widget = WidgetOf(hwnd);
+    if (!widget) return;
+    widget->setVisible(visible);
+    if (visible && widget->isWindow()) {
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+void QtBackend::DestroyControl(HWND control) {
+    auto it = controls_.find(control);
+    if (it == controls_.end()) return;
+    // The list view goes first: its widget may belong to it or to the dialog.
+    it->second.listView.reset();
+    delete it->second.widget.data();
+    controls_.erase(it);
+}
+
+void QtBackend::Destroy(HWND hwnd) {
+    if (controls_.count(hwnd)) {
+        DestroyControl(hwnd);
+        return;
+    }
+    if (auto it = dialogs_.find(hwnd); it != dialogs_.end()) {
+        std::vector<HWND> controls;
+        for (const auto& entry : controls_)
+            if (entry.second.dialog == hwnd) controls.push_back(entry.first);
+        for (HWND control : controls) DestroyControl(control);
+        delete it->second.data();
+        dialogs_.erase(it);
+        return;
+    }
+    if (auto it = topLevels_.find(hwnd); it != topLevels_.end()) {
+        // Dialogs it still owns as a widget go first, with their controls.
+        std::vector<HWND> owned;
+        for (const auto& entry : dialogs_)
+            if (entry.second && entry.second->parentWidget() == it->second) owned.push_back(entry.first);
+        for (HWND dialog : owned) Destroy(dialog);
+        delete it->second.data();
+        topLevels_.erase(it);
+    }
+}
+
+std::unique_ptr<PaintSurface> QtBackend::BeginSurface(HWND hwnd, const Region& clip) {
+    auto it = topLevels_.find(hwnd);
+    if (it == topLevels_.end() || !it->second) return nullptr;
+    return std::make_unique<QPainterSurface>(it->second->Client()->Image(), clip);
+}
+
+void QtBackend::Present(HWND hwnd, const RECT& area) {
+    auto it = topLevels_.find(hwnd);
+    if (it == topLevels_.end() || !it->second) return;
+    it->second->Client()->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+}
+
+void QtBackend::PollEvents() {
+    // Deferred deletions are safe only here, with no Qt handler on the stack.
+    if (eventDepth_ == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EventScope scope(eventDepth_);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtBackend::WaitForEvents() {
+    EventScope scope(eventDepth_);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::ScheduleModalDispatch() {
+    if (!modalTimer_->isActive()) modalTimer_->start();
+}
+
+HWND QtBackend::FocusedControl(HWND dialog) {
+    auto it = dialogs_.find(dialog);
+    if (it == dialogs_.end() || !it->second) return nullptr;
+    for (QWidget* w = it->second->focusWidget(); w && w != it->second; w = w->parentWidget())
+        if (HWND control = HandleProperty(w)) return control;
+    return nullptr;
+}
+
+void QtBackend::Focus(HWND control) {
+    auto it = controls_.find(control);
+    if (it != controls_.end() && it->second.widget) it->second.widget->setFocus(Qt::TabFocusReason);
+}
+
+LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        keys_->Replay(lParam);
+        return 0;
+    }
+    auto it = controls_.find(control);
+    if (it == controls_.end() || !it->second.listView) return 0;
+    return it->second.listView->HandleMessage(message, wParam, lParam);
+}
+
+int QtBackend::ScreenWidth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().width() : 0;
+}
+
+int QtBackend::ScreenHeight() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().height() : 0;
+}
+
+int QtBackend::MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    EventScope scope(eventDepth_);
+    return ShowMessageBox(WidgetOf(owner), text, caption, type);
+}
+
+BOOL QtBackend::OpenFileName(OPENFILENAMEA* request) {
+    EventScope scope(eventDepth_);
+    return RunOpenFileDialog(WidgetOf(request->hwndOwner), request);
+}
+
+QWidget* QtBackend::WidgetOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    if (auto it = topLevels_.find(hwnd); it != topLevels_.end()) return it->second.data();
+    if (auto it = dialogs_.find(hwnd); it != dialogs_.end()) return it->second.data();
+    if (auto it = controls_.find(hwnd); it != controls_.end()) return it->second.widget.data();
+    return nullptr;
+}
+
+ListViewControl* QtBackend::ListViewOf(HWND control) const {
+    auto it = controls_.find(control);
+    return it == controls_.end() ? nullptr : it->second.listView.get();
+}
+
+HWND QtBackend::KeyTarget(QWidget* widget) const {
+    QWidget* window = widget->window();
+    for (const auto& entry : topLevels_) {
+        if (entry.second != window) continue;
+        QWidget* client = entry.second->Client();
+        return widget == client || client->isAncestorOf(widget) ? entry.first : nullptr;
+    }
+    for (const auto& entry : dialogs_) {
+        if (entry.second != window) continue;
+        for (QWidget* w = widget; w && w != window; w = w->parentWidget())
+            if (HWND control = HandleProperty(w)) return control;
+        return entry.first;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The window backend over Qt Widgets: top-level windows with menus and backing images,
+// template dialogs with their controls, the wait for input inside Qt's event loop, the
+// zero-timer that lets modal loops dispatch our messages, message boxes and the file dialog.
+#pragma once
+
+#include "platform/core/window_backend.h"
+#include "platform/qt/key_router.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+namespace platform {
+
+class ListViewControl;
+class TopLevelWidget;
+class DialogWidget;
+
+class QtBackend : public WindowBackend {
+public:
+    QtBackend();
+    ~QtBackend() override;
+
+    bool CreateTopLevel(const TopLevelSpec& spec, int* clientWidth, int* clientHeight) override;
+    bool CreateDialog(HWND dialog, HWND owner, const resources::DialogTemplate& tmpl) override;
+    bool CreateControl(HWND dialog, HWND control, const resources::DialogControl& item) override;
+    void Show(HWND hwnd, bool visible) override;
+    void Destroy(HWND hwnd) override;
+
+    std::unique_ptr<PaintSurface> BeginSurface(HWND hwnd, const Region& clip) override;
+    void Present(HWND hwnd, const RECT& area) override;
+
+    void PollEvents() override;
+    void WaitForEvents() override;
+    void ScheduleModalDispatch() override;
+
+    HWND FocusedControl(HWND dialog) override;
+    void Focus(HWND control) override;
+    LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+
+    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override;
+    BOOL OpenFileName(OPENFILENAMEA* request) override;
+
+    // The top-level widget of a window or dialog, or a control's widget; nullptr if none.
+    QWidget* WidgetOf(HWND hwnd) const;
+    ListViewControl* ListViewOf(HWND control) const;
+    // Whether Qt event handling is on the stack (our waits, modal loops).
+    bool InsideEventHandling() const { return eventDepth_ > 0; }
+
+private:
+    struct Control {
+        HWND dialog;
+        QPointer<QWidget> widget;
+        std::unique_ptr<ListViewControl> listView;
+    };
+
+    HWND KeyTarget(QWidget* widget) const;
+    void DestroyControl(HWND control);
+
+    std::map<HWND, QPointer<TopLevelWidget>> topLevels_;
+    std::map<HWND, QPointer<DialogWidget>> dialogs_;
+    std::map<HWND, Control> controls_;
+    std::unique_ptr<KeyRouter> keys_;
+    std::unique_ptr<QTimer> modalTimer_;
+    int eventDepth_ = 0;
+};
+
+// The display's backend while the default window system runs; nullptr otherwise.
+QtBackend* DefaultQtBackend();
+
+}  // namespace platform
