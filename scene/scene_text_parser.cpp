@@ -6,8 +6,7 @@
 
 namespace {
 
-// Byte sets as bit masks over 0..63: a test is a shift, not a table load, which keeps the
-// scanning loop's chain of dependent loads short.
+// The format's byte classes as bit masks over the bytes 0 to 63, where all their members lie.
 constexpr std::uint64_t Bit(unsigned byte)
 {
     return std::uint64_t{1} << byte;
