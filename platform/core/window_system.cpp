@@ -288,7 +288,7 @@ const resources::Icon* WindowSystem::IconResource(HICON icon) const {
 
 void WindowSystem::EnterModal() {
     ++modalDepth_;
-    ScheduleIfModal();
+    if (queue_.HasPosted() || NextToPaint(nullptr, 0, 0)) ScheduleIfModal();
 }
 
 void WindowSystem::LeaveModal() { --modalDepth_; }

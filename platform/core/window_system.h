@@ -42,6 +42,7 @@ public:
     LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PostQuit(int exitCode);
+    std::size_t PostedCount() const { return queue_.PostedCount(); }
 
     bool Invalidate(HWND hwnd, const RECT* rect, bool erase);
     HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
