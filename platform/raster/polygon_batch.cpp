@@ -1,0 +1,102 @@
+#include "platform/raster/polygon_batch.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+#include "platform/raster/clip_spans.h"
+#include "platform/raster/polygon_scan.h"
+
+namespace raster {
+namespace {
+
+int ClampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
+    return p.width == q.width && p.color == q.color && p.visible == q.visible && b.color == c.color &&
+           b.visible == c.visible;
+}
+
+// More threads than this only add start-up time for a surface of a window's size.
+constexpr int kMaxThreads = 64;
+
+}  // namespace
+
+bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Brush& brush) {
+    if (points == nullptr || count < 2) {
+        return false;
+    }
+    std::int64_t minX = points[0].x;
+    std::int64_t maxX = points[0].x;
+    std::int64_t minY = points[0].y;
+    std::int64_t maxY = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<std::int64_t>(minX, points[i].x);
+        maxX = std::max<std::int64_t>(maxX, points[i].x);
+        minY = std::min<std::int64_t>(minY, points[i].y);
+        maxY = std::max<std::int64_t>(maxY, points[i].y);
+    }
+    // Half a wide pen's width, and a pixel more for rounding, on every side.
+    const std::int64_t reach = pen.visible && pen.width > 1 ? pen.width / 2 + 2 : 1;
+    if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
+        styles_.push_back({pen, brush});
+    }
+    records_.push_back({points_.size(), count, static_cast<std::uint32_t>(styles_.size() - 1),
+                        ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
+                        ClampToInt(maxY + reach + 1)});
+    points_.insert(points_.end(), points, points + count);
+    return true;
+}
+
+void PolygonBatch::Render(const Surface& surface, int threads) const {
+    const Rect whole{0, 0, surface.width, surface.height};
+    Render(surface, &whole, 1, threads);
+}
+
+void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int threads) const {
+    if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
+        clipCount <= 0 || records_.empty()) {
+        return;
+    }
+    ClipBands bands;
+    bands.Build(clip, clipCount, surface.width, surface.height);
+    if (bands.IsEmpty()) {
+        return;
+    }
+    const int top = bands.Bounds().top;
+    const int rows = bands.Bounds().bottom - top;
+    const int parts = std::clamp(threads, 1, std::min(kMaxThreads, rows));
+
+    auto drawRows = [&](int part) {
+        SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
+                       top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts));
+        PolygonScanner scanner;
+        for (const Record& r : records_) {
+            if (r.bottom <= out.RowBegin() || r.top >= out.RowEnd() || r.right <= out.Left() ||
+                r.left >= out.Right()) {
+                continue;
+            }
+            const Style& s = styles_[r.style];
+            scanner.Draw(points_.data() + r.first, r.count, s.pen, s.brush, out);
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(parts - 1));
+    for (int part = 1; part < parts; ++part) {
+        workers.emplace_back(drawRows, part);
+    }
+    drawRows(0);
+    for (std::thread& w : workers) {
+        w.join();
+    }
+}
+
+void PolygonBatch::Clear() {
+    points_.clear();
+    records_.clear();
+    styles_.clear();
+}
+
+}  // namespace raster

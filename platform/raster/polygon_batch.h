@@ -1,0 +1,62 @@
+// The polygons of one paint, recorded in order and then drawn into a surface at once, the way
+// the platform's Polygon draws them: the inside filled with the brush by the odd-even rule, then
+// the closed outline drawn over it with the pen, without antialiasing; a later polygon covers
+// an earlier one. Pixels match QPainter's drawPolygon with Qt::OddEvenFill, a solid brush and a
+// solid pen with round caps and joins (a wide pen's outline may differ by a pixel where a
+// boundary passes within rounding of a pixel centre).
+//
+// Any polygon of two or more points is drawn: any winding, repeated corners, collinear or
+// coincident points, coordinates anywhere in the 32-bit range, any pen width. Time grows with
+// the rows and columns inside the clip that a polygon reaches, never with how far outside it
+// lies. Render may split the rows between threads; each thread draws every polygon, in order,
+// within its own rows, so the picture is exactly the one a single thread draws.
+//
+// Usage per paint: Add each polygon, Render once, Clear. Nothing here allocates per pixel or
+// throws on its own; the batch is not shared between threads while it is being filled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/raster_types.h"
+
+namespace raster {
+
+class PolygonBatch {
+public:
+    // Records the polygon with copies of its points, pen and brush. False, recording nothing,
+    // for a null array or fewer than two points (the platform's Polygon fails on those too).
+    bool Add(const Point* points, int count, const Pen& pen, const Brush& brush);
+
+    // Draws every recorded polygon into the whole surface.
+    void Render(const Surface& surface, int threads) const;
+    // Draws every recorded polygon, writing only inside the union of the clip rectangles
+    // (clipCount == 0 writes nothing). threads <= 1 draws on the calling thread.
+    void Render(const Surface& surface, const Rect* clip, int clipCount, int threads) const;
+
+    void Clear();
+    std::size_t Size() const { return records_.size(); }
+
+private:
+    struct Style {
+        Pen pen;
+        Brush brush;
+    };
+    // Bounds hold every pixel the polygon can touch, outline included: [left, right) x [top, bottom).
+    struct Record {
+        std::size_t first;
+        int count;
+        std::uint32_t style;
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+
+    std::vector<Point> points_;
+    std::vector<Record> records_;
+    std::vector<Style> styles_;
+};
+
+}  // namespace raster

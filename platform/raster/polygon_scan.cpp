@@ -1,0 +1,456 @@
+#include "platform/raster/polygon_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace raster {
+namespace {
+
+__extension__ using Wide = __int128;
+
+// den > 0 and the quotient fits in 64 bits.
+std::int64_t FloorDiv(Wide num, Wide den) {
+    Wide q = num / den;
+    if (num % den != 0 && num < 0) {
+        --q;
+    }
+    return static_cast<std::int64_t>(q);
+}
+
+// Far beyond any surface, yet well inside the 64-bit range.
+constexpr double kFar = 4.0e18;
+
+std::int64_t FloorToInt(double v) { return static_cast<std::int64_t>(std::floor(std::clamp(v, -kFar, kFar))); }
+
+// The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
+// pixels [Boundary(left), Boundary(right)) are those with left < centre <= right.
+std::int64_t Boundary(double x) { return FloorToInt(x + 0.5); }
+
+// Within this range (and for pens up to kFixedPenReach) edges are stepped in the 16.16 fixed
+// point of QPainter's scan converter, so pixel centres that an edge passes within its rounding
+// land on the same side; beyond it, where that fixed point would overflow, exactly.
+constexpr std::int64_t kFixedRange = 1 << 14;
+constexpr double kFixedPenReach = 1024.0;
+
+bool InFixedRange(Point p) {
+    return std::abs(std::int64_t{p.x}) <= kFixedRange && std::abs(std::int64_t{p.y}) <= kFixedRange;
+}
+
+using FillEdge = PolygonScanner::FillEdge;
+using FixedLine = PolygonScanner::FixedLine;
+using Slab = PolygonScanner::Slab;
+using Disk = PolygonScanner::Disk;
+
+// a.y != b.y.
+FillEdge MakeFillEdge(Point a, Point b, bool allowFixed = true) {
+    if (a.y > b.y) {
+        std::swap(a, b);
+    }
+    FillEdge e{};
+    e.top = a.y;
+    e.bottom = b.y;
+    e.xTop = a.x;
+    e.dx = std::int64_t{b.x} - a.x;
+    e.dy = std::int64_t{b.y} - a.y;
+    e.den = 2 * e.dy;
+    e.columnStep = FloorDiv(2 * e.dx, e.den);
+    e.restStep = 2 * e.dx - e.columnStep * e.den;
+    if (allowFixed && InFixedRange(a) && InFixedRange(b)) {
+        // The scan converter's slope: the quotient in double, truncated to 16.16.
+        const auto slope = static_cast<std::int64_t>(static_cast<double>(e.dx) / static_cast<double>(e.dy) * 65536.0);
+        e.fixed = true;
+        e.den = 65536;
+        e.columnStep = slope >> 16;
+        e.restStep = slope & 0xFFFF;
+    }
+    return e;
+}
+
+// The crossing at the centre of row r is at x = xTop + (2(r - top) + 1) dx / (2 dy); the
+// column stored is floor(x + 1/2), kept as a quotient and remainder so each row is one step.
+void StartEdge(FillEdge& e, std::int64_t row) {
+    if (e.fixed) {
+        const std::int64_t slope = e.columnStep * 65536 + e.restStep;
+        const std::int64_t v = 32768 + e.xTop * 65536 + (slope >> 1) + slope * (row - e.top);
+        e.column = v >> 16;
+        e.rest = v & 0xFFFF;
+        return;
+    }
+    const Wide num = Wide{e.den} * e.xTop + Wide{2 * (row - e.top) + 1} * e.dx + e.dy;
+    e.column = FloorDiv(num, e.den);
+    e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
+}
+
+void StepEdge(FillEdge& e) {
+    e.column += e.columnStep;
+    e.rest += e.restStep;
+    if (e.rest >= e.den) {
+        e.rest -= e.den;
+        ++e.column;
+    }
+}
+
+enum SlabKind { kSlanted, kHorizontal, kVertical };
+
+// The scan converter's view of a line between two points given in pixels: ends rounded to 26.6,
+// the first and last row whose centre it spans, the crossing stepped in 16.16.
+FixedLine MakeFixedLine(double x0, double y0, double x1, double y1) {
+    auto to26Dot6 = [](double v) { return static_cast<std::int64_t>(std::floor(v * 64.0 + 0.5)); };
+    std::int64_t ax = to26Dot6(x0);
+    std::int64_t ay = to26Dot6(y0);
+    std::int64_t bx = to26Dot6(x1);
+    std::int64_t by = to26Dot6(y1);
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    FixedLine line{};
+    line.firstRow = (ay + 32) >> 6;
+    line.lastRow = (by - 32) >> 6;
+    line.topFixed = ay;
+    line.start = 32768 + ax * 1024;
+    if (by != ay && bx != ax) {
+        const double slope = static_cast<double>(bx - ax) / static_cast<double>(by - ay) * 65536.0;
+        line.slope = static_cast<std::int64_t>(std::clamp(slope, -2147483647.0, 2147483647.0));
+    }
+    return line;
+}
+
+std::int64_t FixedColumn(const FixedLine& line, std::int64_t row) {
+    return (line.start + ((line.slope * (row * 65536 + 32768 - line.topFixed * 1024)) >> 16)) >> 16;
+}
+
+bool MakeSlab(Point a, Point b, double radius, Slab& s) {
+    const double dx = static_cast<double>(std::int64_t{b.x} - a.x);
+    const double dy = static_cast<double>(std::int64_t{b.y} - a.y);
+    if (dx == 0.0 && dy == 0.0) {
+        return false;
+    }
+    const double lengthSquared = dx * dx + dy * dy;
+    const double length = std::sqrt(lengthSquared);
+    const double reach = radius * std::abs(dx) / length;
+    const double top = std::min<double>(a.y, b.y);
+    const double bottom = std::max<double>(a.y, b.y);
+    s = Slab{};
+    s.x0 = a.x;
+    s.y0 = a.y;
+    s.firstRow = FloorToInt(top - reach - 0.5);
+    s.lastRow = FloorToInt(bottom + reach);
+    if (dy == 0.0) {
+        s.kind = kHorizontal;
+        s.half = radius;
+        s.lo = std::min<double>(a.x, b.x);
+        s.hi = std::max<double>(a.x, b.x);
+    } else if (dx == 0.0) {
+        s.kind = kVertical;
+        s.half = radius;
+        s.lo = top;
+        s.hi = bottom;
+    } else {
+        s.kind = kSlanted;
+        s.slope = dx / dy;
+        s.half = radius * length / std::abs(dy);
+        s.across = -dy / dx;
+        s.length = lengthSquared / dx;
+        if (InFixedRange(a) && InFixedRange(b) && radius <= kFixedPenReach) {
+            // The side offset by +(-dy, dx) r / length lies left of the other when dy > 0.
+            const double ox = -dy / length * radius;
+            const double oy = dx / length * radius;
+            const FixedLine plus = MakeFixedLine(a.x + ox, a.y + oy, b.x + ox, b.y + oy);
+            const FixedLine minus = MakeFixedLine(a.x - ox, a.y - oy, b.x - ox, b.y - oy);
+            s.leftSide = dy > 0.0 ? plus : minus;
+            s.rightSide = dy > 0.0 ? minus : plus;
+            s.fixedSides = true;
+        }
+    }
+    return true;
+}
+
+// The pixels [left, right) of the slab in the row whose centre line is yc.
+bool SlabCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left, std::int64_t& right) {
+    switch (s.kind) {
+        case kHorizontal:
+            if (yc <= s.y0 - s.half || yc > s.y0 + s.half) {
+                return false;
+            }
+            left = Boundary(s.lo);
+            right = Boundary(s.hi);
+            return true;
+        case kVertical:
+            if (yc <= s.lo || yc >= s.hi) {
+                return false;
+            }
+            left = Boundary(s.x0 - s.half);
+            right = Boundary(s.x0 + s.half);
+            return true;
+        default: {
+            const double centre = s.x0 + (yc - s.y0) * s.slope;
+            const double start = s.x0 + (yc - s.y0) * s.across;
+            const double end = start + s.length;
+            const bool fixedLeft = s.fixedSides && row >= s.leftSide.firstRow && row <= s.leftSide.lastRow;
+            const bool fixedRight = s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
+            left = std::max(fixedLeft ? FixedColumn(s.leftSide, row) : Boundary(centre - s.half),
+                            Boundary(std::min(start, end)));
+            right = std::min(fixedRight ? FixedColumn(s.rightSide, row) : Boundary(centre + s.half),
+                             Boundary(std::max(start, end)));
+            return left < right;
+        }
+    }
+}
+
+Disk MakeDisk(Point c, double radius) {
+    return Disk{static_cast<double>(c.x), static_cast<double>(c.y), radius,
+                FloorToInt(c.y - radius - 0.5), FloorToInt(c.y + radius)};
+}
+
+bool DiskCut(const Disk& d, std::int64_t, double yc, std::int64_t& left, std::int64_t& right) {
+    const double dy = yc - d.cy;
+    if (dy <= -d.radius || dy > d.radius) {
+        return false;
+    }
+    const double half = std::sqrt(std::max(0.0, d.radius * d.radius - dy * dy));
+    left = Boundary(d.cx - half);
+    right = Boundary(d.cx + half);
+    return true;
+}
+
+// Draws each piece over the rows it spans; many pieces are swept in order of their first row so
+// a row only looks at the pieces that reach it.
+template <typename Piece, typename Cut>
+void DrawPieces(const std::vector<Piece>& pieces, std::vector<std::size_t>& order, Cut cut, std::uint32_t color,
+                SpanWriter& out) {
+    if (pieces.empty()) {
+        return;
+    }
+    std::int64_t first = pieces.front().firstRow;
+    std::int64_t last = pieces.front().lastRow;
+    for (const Piece& p : pieces) {
+        first = std::min(first, p.firstRow);
+        last = std::max(last, p.lastRow);
+    }
+    first = std::max<std::int64_t>(first, out.RowBegin());
+    last = std::min<std::int64_t>(last, std::int64_t{out.RowEnd()} - 1);
+    if (first > last) {
+        return;
+    }
+    auto drawRow = [&](const Piece& p, std::int64_t row) {
+        std::int64_t left = 0;
+        std::int64_t right = 0;
+        if (row >= p.firstRow && row <= p.lastRow && cut(p, row, static_cast<double>(row) + 0.5, left, right)) {
+            out.Span(row, left, right, color);
+        }
+    };
+    constexpr std::size_t kFewPieces = 8;
+    if (pieces.size() <= kFewPieces) {
+        for (std::int64_t row = first; row <= last; ++row) {
+            for (const Piece& p : pieces) {
+                drawRow(p, row);
+            }
+        }
+        return;
+    }
+    order.resize(pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return pieces[a].firstRow < pieces[b].firstRow; });
+    std::vector<std::size_t> active;
+    std::size_t next = 0;
+    for (std::int64_t row = first; row <= last; ++row) {
+        while (next < order.size() && pieces[order[next]].firstRow <= row) {
+            active.push_back(order[next++]);
+        }
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](std::size_t i) { return pieces[i].lastRow < row; }),
+                     active.end());
+        for (std::size_t i : active) {
+            drawRow(pieces[i], row);
+        }
+    }
+}
+
+}  // namespace
+
+void PolygonScanner::Draw(const Point* points, int count, const Pen& pen, const Brush& brush, SpanWriter& out) {
+    if (brush.visible && count >= 3) {
+        if (count == 3) {
+            FillTriangle(points, brush.color, out);
+        } else {
+            FillGeneral(points, count, brush.color, out);
+        }
+    }
+    if (pen.visible) {
+        if (pen.width <= 1) {
+            StrokeHairline(points, count, pen.color, out);
+        } else {
+            StrokeWide(points, count, pen.width, pen.color, out);
+        }
+    }
+}
+
+void PolygonScanner::FillTriangle(const Point* points, std::uint32_t color, SpanWriter& out) {
+    Point a = points[0];
+    Point b = points[1];
+    Point c = points[2];
+    if (a.y > b.y) {
+        std::swap(a, b);
+    }
+    if (b.y > c.y) {
+        std::swap(b, c);
+    }
+    if (a.y > b.y) {
+        std::swap(a, b);
+    }
+    const std::int64_t first = std::max<std::int64_t>(a.y, out.RowBegin());
+    const std::int64_t end = std::min<std::int64_t>(c.y, out.RowEnd());
+    if (first >= end) {
+        return;
+    }
+    FillEdge across = MakeFillEdge(a, c);
+    StartEdge(across, first);
+    bool upper = first < b.y;
+    FillEdge side = upper ? MakeFillEdge(a, b) : MakeFillEdge(b, c);
+    StartEdge(side, first);
+    for (std::int64_t row = first; row < end; ++row) {
+        if (upper && row == b.y) {
+            side = MakeFillEdge(b, c);
+            StartEdge(side, row);
+            upper = false;
+        }
+        out.Span(row, std::min(across.column, side.column), std::max(across.column, side.column), color);
+        StepEdge(across);
+        StepEdge(side);
+    }
+}
+
+void PolygonScanner::FillGeneral(const Point* points, int count, std::uint32_t color, SpanWriter& out) {
+    edges_.clear();
+    for (int i = 0; i < count; ++i) {
+        const Point a = points[i];
+        const Point b = points[i + 1 < count ? i + 1 : 0];
+        if (a.y != b.y) {
+            edges_.push_back(MakeFillEdge(a, b));
+        }
+    }
+    if (edges_.empty()) {
+        return;
+    }
+    std::int64_t first = edges_.front().top;
+    std::int64_t end = edges_.front().bottom;
+    for (const FillEdge& e : edges_) {
+        first = std::min(first, e.top);
+        end = std::max(end, e.bottom);
+    }
+    first = std::max<std::int64_t>(first, out.RowBegin());
+    end = std::min<std::int64_t>(end, out.RowEnd());
+    if (first >= end) {
+        return;
+    }
+    order_.resize(edges_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return edges_[a].top < edges_[b].top; });
+    active_.clear();
+    std::size_t next = 0;
+    for (std::int64_t row = first; row < end; ++row) {
+        while (next < order_.size() && edges_[order_[next]].top <= row) {
+            FillEdge& e = edges_[order_[next]];
+            if (e.bottom > row) {
+                StartEdge(e, row);
+                active_.push_back(order_[next]);
+            }
+            ++next;
+        }
+        active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                     [&](std::size_t i) { return edges_[i].bottom <= row; }),
+                      active_.end());
+        crossings_.clear();
+        for (std::size_t i : active_) {
+            crossings_.push_back(edges_[i].column);
+            StepEdge(edges_[i]);
+        }
+        std::sort(crossings_.begin(), crossings_.end());
+        for (std::size_t k = 0; k + 1 < crossings_.size(); k += 2) {
+            out.Span(row, crossings_[k], crossings_[k + 1], color);
+        }
+    }
+}
+
+void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::uint32_t color, SpanWriter& out) {
+    const double radius = width / 2.0;
+    slabs_.clear();
+    disks_.clear();
+    for (int i = 0; i < count; ++i) {
+        const Point a = points[i];
+        const Point b = points[i + 1 < count ? i + 1 : 0];
+        Slab s;
+        if (MakeSlab(a, b, radius, s)) {
+            slabs_.push_back(s);
+        }
+        if (i == 0 || a.x != points[i - 1].x || a.y != points[i - 1].y) {
+            disks_.push_back(MakeDisk(a, radius));
+        }
+    }
+    DrawPieces(slabs_, slabOrder_, SlabCut, color, out);
+    DrawPieces(disks_, diskOrder_, DiskCut, color, out);
+}
+
+void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out) {
+    for (int i = 0; i < count; ++i) {
+        Point a = points[i];
+        Point b = points[i + 1 < count ? i + 1 : 0];
+        std::int64_t dx = std::int64_t{b.x} - a.x;
+        std::int64_t dy = std::int64_t{b.y} - a.y;
+        if (dx == 0 && dy == 0) {
+            continue;
+        }
+        if (std::abs(dx) >= std::abs(dy)) {
+            // One pixel per column, in the row the line crosses at the column's centre.
+            if (dx < 0) {
+                std::swap(a, b);
+                dx = -dx;
+                dy = -dy;
+            }
+            const std::int64_t from = std::max<std::int64_t>(0, std::int64_t{out.Left()} - a.x);
+            const std::int64_t to = std::min<std::int64_t>(dx, std::int64_t{out.Right()} - a.x);
+            if (from >= to) {
+                continue;
+            }
+            FillEdge e{};  // stepped along x: the roles of the axes swap
+            e.den = 2 * dx;
+            const Wide num = Wide{e.den} * a.y + Wide{2 * from + 1} * dy;
+            e.column = FloorDiv(num, e.den);
+            e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
+            e.columnStep = FloorDiv(2 * dy, e.den);
+            e.restStep = 2 * dy - e.columnStep * e.den;
+            for (std::int64_t t = from; t < to; ++t) {
+                const std::int64_t x = a.x + t;
+                out.Span(e.column, x, x + 1, color);
+                StepEdge(e);
+            }
+        } else {
+            // One pixel per row, in the column the line crosses at the row's centre.
+            if (dy < 0) {
+                std::swap(a, b);
+            }
+            FillEdge e = MakeFillEdge(a, b, false);
+            const std::int64_t first = std::max<std::int64_t>(e.top, out.RowBegin());
+            const std::int64_t end = std::min<std::int64_t>(e.bottom, out.RowEnd());
+            if (first >= end) {
+                continue;
+            }
+            const Wide num = Wide{e.den} * e.xTop + Wide{2 * (first - e.top) + 1} * e.dx;
+            e.column = FloorDiv(num, e.den);
+            e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
+            for (std::int64_t row = first; row < end; ++row) {
+                out.Span(row, e.column, e.column + 1, color);
+                StepEdge(e);
+            }
+        }
+    }
+}
+
+}  // namespace raster

@@ -1,0 +1,95 @@
+// Draws one polygon, row by row, into the rows a SpanWriter owns: first the inside, by the
+// odd-even rule, with the brush; then the closed outline with the pen.
+//
+// A pixel belongs to a shape when its centre does; a centre exactly on the shape's left or top
+// boundary is outside and one on its right or bottom boundary inside, which is how QPainter
+// draws without antialiasing. A pen of width w >= 2 covers every point within w/2 of the
+// outline (its round joins and caps included); widths up to 1 draw one pixel per step along the
+// major axis of each edge. What a row receives depends only on the polygon and the row, never
+// on which rows the writer owns, so bands drawn by different threads fit together exactly.
+// Inside edges and crossings are found in exact integer arithmetic, the wide pen's outline in
+// double precision. Work is bounded by the rows and columns the writer can touch, whatever
+// the coordinates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/clip_spans.h"
+#include "platform/raster/raster_types.h"
+
+namespace raster {
+
+class PolygonScanner {
+public:
+    // count >= 2.
+    void Draw(const Point* points, int count, const Pen& pen, const Brush& brush, SpanWriter& out);
+
+    // An edge of the inside, from its upper to its lower end: where it crosses the centre line
+    // of each row it spans, as the first pixel column right of the crossing, stepped exactly.
+    struct FillEdge {
+        std::int64_t top;     // rows [top, bottom)
+        std::int64_t bottom;
+        std::int64_t xTop;
+        std::int64_t dx;
+        std::int64_t dy;
+        std::int64_t column;  // the crossing at the current row
+        std::int64_t rest;    // remainder in [0, den)
+        std::int64_t columnStep;
+        std::int64_t restStep;
+        std::int64_t den;
+        bool fixed;  // stepped in 16.16 like QPainter's scan converter instead of exactly
+    };
+    // A side of a wide pen's slab as QPainter's scan converter sees it: ends snapped to 1/64
+    // pixel, crossings stepped in 16.16 fixed point. Valid for coordinates it can hold.
+    struct FixedLine {
+        std::int64_t firstRow;  // rows [firstRow, lastRow]
+        std::int64_t lastRow;
+        std::int64_t start;     // 16.16 crossing at the centre of row 0, before the slope
+        std::int64_t slope;
+        std::int64_t topFixed;  // the upper end's y in 26.6
+    };
+    // The part of a wide pen swept along one edge, without its round ends.
+    struct Slab {
+        FixedLine leftSide;
+        FixedLine rightSide;
+        bool fixedSides;
+        double x0;
+        double y0;
+        double slope;   // dx / dy: the centre line's x per row
+        double half;    // half the slab's width along a row
+        double across;  // -dy / dx: the start line's x per row
+        double length;  // len^2 / dx: from the start line to the end line along a row
+        double lo;      // the x or y range of an axis-parallel slab
+        double hi;
+        int kind;
+        std::int64_t firstRow;
+        std::int64_t lastRow;
+    };
+    // A wide pen's round end or join at a corner.
+    struct Disk {
+        double cx;
+        double cy;
+        double radius;
+        std::int64_t firstRow;
+        std::int64_t lastRow;
+    };
+
+private:
+    void FillTriangle(const Point* points, std::uint32_t color, SpanWriter& out);
+    void FillGeneral(const Point* points, int count, std::uint32_t color, SpanWriter& out);
+    void StrokeWide(const Point* points, int count, int width, std::uint32_t color, SpanWriter& out);
+    void StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out);
+
+    // Scratch reused from polygon to polygon.
+    std::vector<FillEdge> edges_;
+    std::vector<std::size_t> order_;
+    std::vector<std::size_t> active_;
+    std::vector<std::int64_t> crossings_;
+    std::vector<Slab> slabs_;
+    std::vector<Disk> disks_;
+    std::vector<std::size_t> slabOrder_;
+    std::vector<std::size_t> diskOrder_;
+};
+
+}  // namespace raster
