@@ -172,11 +172,11 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
         }
         static constexpr struct {
             const char* header;
-            Section section;
+            SectionState section;
         } kHeaders[] = {
-            {"[at_first]", Section::AtFirst}, {"[plane]", Section::Plane},
-            {"[camera]", Section::Camera},    {"[focus]", Section::Focus},
-            {"[triangles]", Section::Triangles},
+            {"[at_first]", SectionState::AtFirst}, {"[plane]", SectionState::Plane},
+            {"[camera]", SectionState::Camera},    {"[focus]", SectionState::Focus},
+            {"[triangles]", SectionState::Triangles},
         };
         for (const auto& h : kHeaders) {
             if (Is(bytes, size, h.header)) {
@@ -191,12 +191,12 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
 bool SceneTextParser::BeginRecord()
 {
     switch (section_) {
-    case Section::None: return false;
-    case Section::Plane: needed_ = 2; break;
-    case Section::Focus: needed_ = 1; break;
-    case Section::AtFirst:
-    case Section::Camera:
-    case Section::Triangles: needed_ = 3; break;
+    case SectionState::None: return false;
+    case SectionState::Plane: needed_ = 2; break;
+    case SectionState::Focus: needed_ = 1; break;
+    case SectionState::AtFirst:
+    case SectionState::Camera:
+    case SectionState::Triangles: needed_ = 3; break;
     }
     return true;
 }
@@ -205,11 +205,11 @@ void SceneTextParser::CompleteRecord()
 {
     filled_ = 0;
     switch (section_) {
-    case Section::Triangles: target_.Append(Vertex{values_[0], values_[1], values_[2]}); break;
-    case Section::AtFirst: target_.SetAtFirst(Vertex{values_[0], values_[1], values_[2]}); break;
-    case Section::Camera: section_ = Section::None; break;
-    case Section::None:
-    case Section::Plane:
-    case Section::Focus: break;
+    case SectionState::Triangles: target_.Append(Vertex{values_[0], values_[1], values_[2]}); break;
+    case SectionState::AtFirst: target_.SetAtFirst(Vertex{values_[0], values_[1], values_[2]}); break;
+    case SectionState::Camera: section_ = SectionState::None; break;
+    case SectionState::None:
+    case SectionState::Plane:
+    case SectionState::Focus: break;
     }
 }

@@ -29,7 +29,7 @@ public:
     void Finish();
 
 private:
-    enum class Section : unsigned char { None, AtFirst, Plane, Camera, Focus, Triangles };
+    enum class SectionState : unsigned char { None, AtFirst, Plane, Camera, Focus, Triangles };
 
     // "[triangles]", the longest of the section headers and the comment.
     static constexpr std::size_t kLongestMarker = 11;
@@ -48,7 +48,8 @@ private:
     void CompleteRecord();
 
     Scene& target_;
-    Section section_ = Section::None;
+    SectionState section_ = SectionState::None;
+    // The record being read: how many numbers its section takes, how many it has so far.
     int needed_ = 0;
     int filled_ = 0;
     double values_[3] = {0.0, 0.0, 0.0};
