@@ -79,6 +79,7 @@ bool LoadScene(const char* path, Scene& target)
 
     VertexList& vertices = target.MutableVertices();
     const std::size_t loadStart = vertices.size();
+    const Vertex atFirstBefore = target.AtFirst();
     const std::uint64_t firstBlock = std::min<std::uint64_t>(fileSize, kSceneReadBlockSize);
     vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
@@ -88,6 +89,14 @@ bool LoadScene(const char* path, Scene& target)
         consumed += got;
         ReserveForRest(vertices, loadStart, consumed, fileSize);
         got = ReadBlock(file, block.get());
+    }
+    // A read error part-way through must not pass for a complete picture: the scene goes back
+    // to what it held and the load fails like an unreadable file.
+    if (file.bad()) {
+        vertices.resize(loadStart);
+        vertices.shrink_to_fit();
+        target.SetAtFirst(atFirstBefore);
+        return false;
     }
     parser.Finish();
     TrimSpare(vertices);
