@@ -1,0 +1,67 @@
+// The item model behind the list view: cells and headers of a report view, read straight
+// from the compact cell table and decoded from CP1251 only when the view asks for a cell.
+//
+// Rows appended at the end are announced to the views lazily, in one batch on the next turn
+// of the event loop (or when a view asks for more), because announcing a million rows one by
+// one would take the views far longer than storing them. Changes to rows already announced
+// are batched the same way; a row inserted among the announced ones is announced at once.
+// The table's own counts and texts are exact after every call.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/listview/cell_table.h"
+
+namespace platform {
+
+class ListViewModel : public QAbstractTableModel {
+public:
+    explicit ListViewModel(QObject* parent = nullptr);
+
+    // The table as the control sees it, announced or not.
+    int rows() const { return cells_.rowCount(); }
+    int columns() const { return static_cast<int>(headers_.size()); }
+    // Cells of a row; without columns a row still holds its own text, which the first column
+    // inserted then shows.
+    int cellsPerRow() const { return cells_.slotCount(); }
+    std::string_view text(int row, int cell) const { return cells_.Text(row, cell); }
+    QString header(int column) const;
+    std::size_t memoryBytes() const { return cells_.MemoryBytes(); }
+
+    // Inserts a column before `column` (clamped to the end) with a header already decoded;
+    // returns its index, or -1 when memory runs out.
+    int InsertColumn(int column, const QString& headerText);
+    // Inserts a row before `row` (clamped to the end) whose first cell holds `text`; returns
+    // its index, or -1 when memory runs out.
+    int InsertRow(int row, std::string_view text);
+    // Sets a cell's text; false when the cell does not exist or memory runs out.
+    bool SetCell(int row, int cell, std::string_view text);
+    // Tells the views everything not yet announced.
+    void Flush();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    void ScheduleFlush();
+
+    CellTable cells_;
+    std::vector<QString> headers_;
+    int announcedRows_ = 0;
+    int changedFirst_ = -1;  // announced rows changed since the last flush, first to last
+    int changedLast_ = -1;
+    bool flushScheduled_ = false;
+    bool flushing_ = false;
+};
+
+}  // namespace platform
