@@ -41,7 +41,7 @@ extern const DialogTemplate kStudentsDialog = {
     static_cast<int>(sizeof kControls / sizeof kControls[0]),
 };
 
-static_assert(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
-                  DS_SETFONT | DS_FIXEDSYS == 0x90CA00C8L);
+static_assert((WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
+               DS_SETFONT | DS_FIXEDSYS) == 0x90CA00C8L);
 
 }  // namespace resources
