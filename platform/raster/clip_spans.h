@@ -44,6 +44,8 @@ class SpanWriter {
 public:
     SpanWriter(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd);
 
+    int SurfaceWidth() const { return surface_.width; }
+    int SurfaceHeight() const { return surface_.height; }
     int RowBegin() const { return rowBegin_; }
     int RowEnd() const { return rowEnd_; }
     int Left() const { return left_; }

@@ -399,55 +399,19 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
 }
 
 void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out) {
-    for (int i = 0; i < count; ++i) {
-        Point a = points[i];
-        Point b = points[i + 1 < count ? i + 1 : 0];
-        std::int64_t dx = std::int64_t{b.x} - a.x;
-        std::int64_t dy = std::int64_t{b.y} - a.y;
-        if (dx == 0 && dy == 0) {
-            continue;
-        }
-        if (std::abs(dx) >= std::abs(dy)) {
-            // One pixel per column, in the row the line crosses at the column's centre.
-            if (dx < 0) {
-                std::swap(a, b);
-                dx = -dx;
-                dy = -dy;
-            }
-            const std::int64_t from = std::max<std::int64_t>(0, std::int64_t{out.Left()} - a.x);
-            const std::int64_t to = std::min<std::int64_t>(dx, std::int64_t{out.Right()} - a.x);
-            if (from >= to) {
-                continue;
-            }
-            FillEdge e{};  // stepped along x: the roles of the axes swap
-            e.den = 2 * dx;
-            const Wide num = Wide{e.den} * a.y + Wide{2 * from + 1} * dy;
-            e.column = FloorDiv(num, e.den);
-            e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
-            e.columnStep = FloorDiv(2 * dy, e.den);
-            e.restStep = 2 * dy - e.columnStep * e.den;
-            for (std::int64_t t = from; t < to; ++t) {
-                const std::int64_t x = a.x + t;
-                out.Span(e.column, x, x + 1, color);
-                StepEdge(e);
-            }
-        } else {
-            // One pixel per row, in the column the line crosses at the row's centre.
-            if (dy < 0) {
-                std::swap(a, b);
-            }
-            FillEdge e = MakeFillEdge(a, b, false);
-            const std::int64_t first = std::max<std::int64_t>(e.top, out.RowBegin());
-            const std::int64_t end = std::min<std::int64_t>(e.bottom, out.RowEnd());
-            if (first >= end) {
-                continue;
-            }
-            const Wide num = Wide{e.den} * e.xTop + Wide{2 * (first - e.top) + 1} * e.dx;
-            e.column = FloorDiv(num, e.den);
-            e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
-            for (std::int64_t row = first; row < end; ++row) {
-                out.Span(row, e.column, e.column + 1, color);
-                StepEdge(e);
+    PlanHairline(points, count, out.SurfaceWidth(), out.SurfaceHeight(), hairRuns_);
+    for (const HairRun& run : hairRuns_) {
+        const std::int64_t lo = run.alongX ? out.Left() : out.RowBegin();
+        const std::int64_t hi = run.alongX ? out.Right() : out.RowEnd();
+        const std::int64_t from = std::max(run.from, lo);
+        const std::int64_t to = std::min(run.to, hi);
+        std::int64_t minor = run.minor + (from - run.from) * run.step;
+        for (std::int64_t k = from; k < to; ++k, minor += run.step) {
+            const std::int64_t m = minor >> 16;
+            if (run.alongX) {
+                out.Span(m, k, k + 1, color);
+            } else {
+                out.Span(k, m, m + 1, color);
             }
         }
     }

@@ -4,8 +4,8 @@
 // A pixel belongs to a shape when its centre does; a centre exactly on the shape's left or top
 // boundary is outside and one on its right or bottom boundary inside, which is how QPainter
 // draws without antialiasing. A pen of width w >= 2 covers every point within w/2 of the
-// outline (its round joins and caps included); widths up to 1 draw one pixel per step along the
-// major axis of each edge. What a row receives depends only on the polygon and the row, never
+// outline (its round joins and caps included); widths up to 1 draw the one-pixel outline laid out by
+// PlanHairline. What a row receives depends only on the polygon and the row, never
 // on which rows the writer owns, so bands drawn by different threads fit together exactly.
 // Inside edges and crossings are found in exact integer arithmetic, the wide pen's outline in
 // double precision. Work is bounded by the rows and columns the writer can touch, whatever
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/raster/clip_spans.h"
+#include "platform/raster/hairline_plan.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster {
@@ -90,6 +91,7 @@ private:
     std::vector<Disk> disks_;
     std::vector<std::size_t> slabOrder_;
     std::vector<std::size_t> diskOrder_;
+    std::vector<HairRun> hairRuns_;
 };
 
 }  // namespace raster
