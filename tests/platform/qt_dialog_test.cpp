@@ -263,7 +263,7 @@ TEST_F(OpenFileTest, CancelOrAPathLongerThanTheBufferGivesFalseAndLeavesTheBuffe
     EXPECT_STREQ(buffer_, "");
 }
 
-TEST(NameFiltersTest, WindowsFilterPairsBecomeQtFiltersWithStarDotStarAsEveryFile) {
+TEST(OpenFileFiltersTest, WindowsFilterPairsBecomeQtFiltersWithStarDotStarAsEveryFile) {
     const char filter[] = "3-D picture (*.txt)\0*.txt\0All (*.*)\0*.*\0Two\0*.a;*.b\0";
     EXPECT_EQ(NameFiltersFor(filter), (QStringList{QStringLiteral("3-D picture (*.txt) (*.txt)"),
                                                    QStringLiteral("All (*.*) (*)"),

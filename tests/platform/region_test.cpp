@@ -22,7 +22,7 @@ struct RegionCase {
     std::vector<POINT> outside;
 };
 
-TEST(RegionTest, AddAndSubtractKeepDisjointRectangles) {
+TEST(PlatformRegionTest, AddAndSubtractKeepDisjointRectangles) {
     const RegionCase cases[] = {
         {"overlap counted once", {{true, {0, 0, 10, 10}}, {true, {5, 5, 15, 15}}}, 175,
          {0, 0, 15, 15}, {{14, 14}, {0, 0}}, {{12, 2}, {15, 15}}},
@@ -52,7 +52,7 @@ TEST(RegionTest, AddAndSubtractKeepDisjointRectangles) {
     }
 }
 
-TEST(RegionTest, IntersectKeepsOnlyTheCommonPart) {
+TEST(PlatformRegionTest, IntersectKeepsOnlyTheCommonPart) {
     Region region(RECT{0, 0, 10, 10});
     region.Add(RECT{20, 0, 30, 10});
     region.IntersectWith(RECT{5, 5, 25, 25});

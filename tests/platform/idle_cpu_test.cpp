@@ -1,0 +1,56 @@
+// With a window open and nothing to do, GetMessageA waits inside Qt's event loop instead of
+// spinning: the process uses next to no processor time while it waits.
+#include <windows.h>
+
+#include "tests/platform/qt_test_support.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+namespace platform::testing {
+namespace {
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class PlatformIdleTest : public QtPlatformTest {};
+
+TEST_F(PlatformIdleTest, WaitingForAMessageUsesNoProcessorTime) {
+    WindowHandler() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    // Let the window settle: its first exposes and paints.
+    QTimer::singleShot(200, [] { PostQuitMessage(1); });
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+
+    const int idleMilliseconds = 1500;
+    QTimer::singleShot(idleMilliseconds, [] { PostQuitMessage(2); });
+    double before = ProcessCpuSeconds();
+    int messages = 0;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        DispatchMessageA(&msg);
+        ++messages;
+    }
+    double used = ProcessCpuSeconds() - before;
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_EQ(messages, 0) << "nothing happened, so nothing came";
+    // Spinning would use the whole 1.5 s; waiting uses a few milliseconds at most.
+    EXPECT_LT(used, 0.1 * idleMilliseconds / 1000.0) << "processor seconds while idle: " << used;
+    std::printf("idle %d ms: %.4f s of processor time\n", idleMilliseconds, used);
+}
+
+}  // namespace
+}  // namespace platform::testing
