@@ -127,10 +127,23 @@ void UserScript::Tick() {
     step.act();
 }
 
-void UserScript::RunViewer() {
+void UserScript::Start() {
     std::atexit(FailedChecksOverrideExitCode);
     alarm(kWatchdogSeconds);
     Schedule(0);
+}
+
+void UserScript::RunCall(void (*operation)()) {
+    Start();
+    operation();
+    if (next_ < steps_.size()) {
+        Check(false, "the operation returned before the step: " + steps_[next_].what);
+    }
+    std::exit(0);
+}
+
+void UserScript::RunViewer() {
+    Start();
     char commandLine[] = "";
     const int exitCode = WinMain(platform::ModuleInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     platform::ShutdownPlatform();

@@ -27,6 +27,9 @@ public:
     // Runs WinMain with the script and ends the process: with WinMain's result, with the code
     // the viewer itself exits with, 98 when a step waited in vain and 99 after a failed check.
     [[noreturn]] void RunViewer();
+    // Runs one operation of the viewer instead of WinMain; the process ends with code 0 when it
+    // returns.
+    [[noreturn]] void RunCall(void (*operation)());
 
 private:
     struct Entry {
@@ -39,6 +42,7 @@ private:
         long long enteredAtMs = 0;
     };
 
+    void Start();
     void Tick();
     void Schedule(int delayMs);
 

@@ -377,4 +377,145 @@ TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
     EXPECT_EXIT(LoadTurnAndQuit(), ::testing::ExitedWithCode(0), "");
 }
 
+// A: start; B: the dialog open; D: closed with nothing chosen; B': reopened without a notice;
+// the dialog's keyboard; a cancelled file dialog; a long non-ASCII path; the close box.
+[[noreturn]] void CloseCancelAndLoadLongPath() {
+    const std::filesystem::path dir = MakeFixtureDir() /
+                                      "Сцены для просмотра с довольно длинным именем" /
+                                      "ещё одна папка, чтобы путь был длиннее";
+    const std::string path = WriteFile(dir / "треугольник.txt",
+                                       "[triangles] 100 100 0  300 120 0  150 300 0\n"
+                                       "[at_first] 50 50 50\n");
+    Check(path.size() > 127, "the fixture's path is long: " + std::to_string(path.size()));
+    UserScript script;
+
+    ChooseMenu(script, kLoadItem);
+    script.WaitFor("state B: the dialog", [] { return e2e::VertexTable() != nullptr; });
+    script.Do("nine columns, no rows", [] {
+        QAbstractItemModel* table = e2e::VertexTable();
+        const char* headers[9] = {"x:=", "y:=", "z:=", "x:=", "y:=", "z:=", "x:=", "y:=", "z:="};
+        Check(table->columnCount() == 9, "columns: " + std::to_string(table->columnCount()));
+        for (int col = 0; col < 9 && col < table->columnCount(); ++col) {
+            Check(table->headerData(col, Qt::Horizontal).toString() == headers[col],
+                  "header " + std::to_string(col));
+        }
+        Check(table->rowCount() == 0, "no rows before a load");
+    });
+
+    // Tab and Shift+Tab move between the controls; Escape closes the dialog like Quit.
+    script.Do("Tab", [] {
+        Check(QApplication::focusWidget() == e2e::DialogButton("Load"), "the focus starts on Load");
+        PressKey(KeyboardFocus(), Qt::Key_Tab, Qt::NoModifier);
+    });
+    script.WaitFor("the focus on Quit",
+                   [] { return QApplication::focusWidget() == e2e::DialogButton("Quit"); });
+    script.Do("Shift+Tab", [] { PressKey(KeyboardFocus(), Qt::Key_Backtab, Qt::ShiftModifier); });
+    script.WaitFor("the focus back on Load",
+                   [] { return QApplication::focusWidget() == e2e::DialogButton("Load"); });
+    script.Do("Escape", [] { PressKey(KeyboardFocus(), Qt::Key_Escape, Qt::NoModifier); });
+    script.WaitFor("state D: the dialog closed", [] { return e2e::ControlDialog() == nullptr; });
+
+    ChooseMenu(script, kLoadItem);
+    script.WaitFor("state B': the dialog again", [] { return e2e::VertexTable() != nullptr; });
+    ExpectNoBoxFor(script, 200, "reopening the dialog when nothing was loaded");
+    script.Do("Enter presses Load", [] { PressKey(KeyboardFocus(), Qt::Key_Return, Qt::NoModifier); });
+    script.WaitFor("the file dialog", [] { return e2e::OpenFileDialog() != nullptr; });
+    ExpectIdle(script, "while the file dialog is open");
+    script.Do("cancel the file dialog",
+              [] { PressKey(e2e::OpenFileDialog(), Qt::Key_Escape, Qt::NoModifier); });
+    script.WaitFor("the file dialog gone", [] { return e2e::OpenFileDialog() == nullptr; });
+    ExpectNoBoxFor(script, 150, "after cancelling the file dialog");
+    script.Do("the cancel changed nothing", [] {
+        Check(e2e::ControlDialog() != nullptr, "the dialog stays open");
+        Check(e2e::VertexTable()->rowCount() == 0 && scene.Count() == 0, "nothing loaded");
+    });
+
+    PressButton(script, "Load");
+    AnswerFileDialog(script, path);
+    script.WaitFor("the picture drawn", [] { return scene.Count() == 3 && scene.At(0).x != 100; });
+    script.Do("the long path loaded", [] {
+        QAbstractItemModel* table = e2e::VertexTable();
+        Check(table->rowCount() == 1 && table->index(0, 3).data().toString() == "3.e+002",
+              "the table lists the triangle");
+        const QImage picture = e2e::Picture();
+        const QPoint centroid = e2e::PictureOrigin() + QPoint(183, 173);
+        Check(e2e::IsGreen(picture.pixel(centroid)), "the triangle is drawn");
+    });
+    script.Do("the main window's close box", [] { e2e::MainWindow()->close(); });
+    script.RunViewer();
+}
+
+TEST_F(ViewerTest, ReopensAfterCloseCancelsAndLoadsALongPath) {
+    EXPECT_EXIT(CloseCancelAndLoadLongPath(), ::testing::ExitedWithCode(0), "");
+}
+
+// The file vanishes between choosing it and reading it.
+[[noreturn]] void ChosenFileVanishes() {
+    const std::string path = WriteFile(MakeFixtureDir() / "gone.txt", kProbeScene);
+    UserScript script;
+    ChooseMenu(script, kLoadItem);
+    PressButton(script, "Load");
+    script.Step("choose a file that is then removed", [] { return e2e::OpenFileDialog() != nullptr; },
+                [path] {
+                    QFileDialog* dialog = e2e::OpenFileDialog();
+                    QObject::connect(dialog, &QFileDialog::fileSelected,
+                                     [path] { std::filesystem::remove(path); });
+                    e2e::AnswerFileDialog(dialog, QString::fromStdString(path));
+                });
+    ExpectBox(script,
+              QString::fromUtf8("Файл не может быть открыт в данный момент. Повторите запрос позднее"),
+              "Actung", QMessageBox::Information, true);
+    script.RunViewer();
+}
+
+TEST_F(ViewerTest, AFileThatCannotBeOpenedEndsWithCodeOne) {
+    EXPECT_EXIT(ChosenFileVanishes(), ::testing::ExitedWithCode(1), "");
+}
+
+[[noreturn]] void ClassAlreadyTaken() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = CreateSolidBrush(RGB(255, 255, 255));
+    wc.lpszClassName = "Animation";
+    Check(RegisterClassA(&wc) != 0, "the class name taken before the viewer starts");
+    UserScript script;
+    ExpectBox(script,
+              QString::fromUtf8("Ошибка при регистрации класса окна. Повторите запрос позднее"),
+              QString::fromUtf8("Ошибка"), QMessageBox::Critical, false);
+    script.Do("no main window", [] { Check(e2e::MainWindow() == nullptr, "no main window"); });
+    script.RunViewer();
+}
+
+TEST_F(ViewerTest, AFailedClassRegistrationEndsWithCodeOne) {
+    EXPECT_EXIT(ClassAlreadyTaken(), ::testing::ExitedWithCode(1), "");
+}
+
+// The two failures a user cannot bring about, shown by their own operations.
+struct FailureBox {
+    const char* name;
+    void (*show)();
+    const char* text;
+    const char* caption;
+    int exitCode;
+};
+
+const FailureBox kFailureBoxes[] = {
+    {"main window", [] { ShowMainWindowFailed(); }, "Невозможно создать главное окно", "Ошибка", 1},
+    {"dialog", [] { ShowDialogCreationFailed(); }, "Я не могу сделать это", "Ля-Ля-Ля", 0},
+};
+
+[[noreturn]] void ShowFailureBox(const FailureBox& row) {
+    UserScript script;
+    ExpectBox(script, QString::fromUtf8(row.text), QString::fromUtf8(row.caption),
+              QMessageBox::Critical, false);
+    script.RunCall(row.show);
+}
+
+TEST_F(ViewerTest, CreationFailureBoxes) {
+    for (const FailureBox& row : kFailureBoxes) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(ShowFailureBox(row), ::testing::ExitedWithCode(row.exitCode), "");
+    }
+}
+
 }  // namespace
