@@ -201,7 +201,7 @@ private:
     double ymin_;
     double ymax_;
     Pixel last_{kNoPixel, kNoPixel};
-    int lastDir_ = kNone;
+    int lastDir_ = kLeftToRight;  // as a fresh cosmetic stroker starts
     bool lastAxisAligned_ = false;
     std::vector<HairRun>& runs_;
 };
@@ -213,7 +213,10 @@ void PlanHairline(const Point* points, int count, int surfaceWidth, int surfaceH
     Planner planner(surfaceWidth, surfaceHeight, runs);
     auto x = [&](int i) { return static_cast<double>(points[i].x); };
     auto y = [&](int i) { return static_cast<double>(points[i].y); };
-    planner.StartAfter(x(count - 1), y(count - 1), x(0), y(0));
+    // A polygon that repeats its first corner at the end closes with the edge before it.
+    const bool repeatsFirst = count > 2 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y;
+    const int closing = repeatsFirst ? count - 2 : count - 1;
+    planner.StartAfter(x(closing), y(closing), x(0), y(0));
     int from = 0;
     for (int i = 1; i < count; ++i) {
         const Pixel before = planner.LastPixel();

@@ -394,6 +394,9 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
             disks_.push_back(MakeDisk(a, radius));
         }
     }
+    if (slabs_.empty()) {
+        return;  // a polygon shrunk to one point has no outline, as with QPainter
+    }
     DrawPieces(slabs_, slabOrder_, SlabCut, color, out);
     DrawPieces(disks_, diskOrder_, DiskCut, color, out);
 }
