@@ -1,0 +1,214 @@
+// What the batch promises beyond matching QPainter: threads, clips and strides change nothing
+// but where pixels may go, and coordinates anywhere in the 32-bit range draw what their
+// visible part shows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/polygon_batch.h"
+#include "tests/raster/reference_scenes.h"
+
+namespace rastertest {
+namespace {
+
+using raster::Brush;
+using raster::Pen;
+using raster::Point;
+using raster::PolygonBatch;
+using raster::Rect;
+using raster::Surface;
+
+constexpr std::uint32_t kUntouched = 0xFF123456u;
+
+struct Canvas {
+    int width;
+    int height;
+    std::ptrdiff_t stride;
+    std::vector<std::uint32_t> pixels;
+
+    Canvas(int w, int h, std::ptrdiff_t s = 0)
+        : width(w), height(h), stride(s == 0 ? w : s), pixels(static_cast<std::size_t>(stride * h), kUntouched) {}
+    Surface AsSurface() { return Surface{pixels.data(), width, height, stride}; }
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * stride + x)]; }
+};
+
+PolygonBatch SmallTriangles(int count, const Pen& pen, std::uint32_t seed) {
+    Scene scene{320, 240, {}, {}};
+    Random random(seed);
+    AddTriangles(scene, random, count, 40, -20, -20, 340, 260, pen, Brush{kGreen, true});
+    PolygonBatch batch;
+    for (const Shape& s : scene.shapes) {
+        batch.Add(s.points.data(), 3, s.pen, s.brush);
+    }
+    return batch;
+}
+
+TEST(PolygonBatch, ThreadsDrawExactlyWhatOneThreadDraws) {
+    for (const Pen& pen : {Pen{3, kRed, true}, Pen{1, kRed, true}, Pen{11, kRed, true}}) {
+        const PolygonBatch batch = SmallTriangles(400, pen, 5);
+        Canvas single(320, 240);
+        Surface s1 = single.AsSurface();
+        batch.Render(s1, 1);
+        for (int threads : {2, 3, 7, 64, 1000}) {
+            SCOPED_TRACE(testing::Message() << "pen " << pen.width << ", threads " << threads);
+            Canvas many(320, 240);
+            Surface s2 = many.AsSurface();
+            batch.Render(s2, threads);
+            EXPECT_EQ(single.pixels, many.pixels);
+        }
+    }
+}
+
+TEST(PolygonBatch, WritesOnlyInsideTheClipAndTheRowsOfTheSurface) {
+    const PolygonBatch batch = SmallTriangles(300, Pen{3, kRed, true}, 9);
+    const std::vector<Rect> clip = {{10, 10, 120, 100}, {80, 60, 300, 220}, {-50, 230, 400, 400}};
+    auto inside = [&](int x, int y) {
+        for (const Rect& r : clip) {
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+    Canvas whole(320, 240, 333);  // rows padded past the width
+    Surface all = whole.AsSurface();
+    batch.Render(all, 1);
+    for (int threads : {1, 4}) {
+        Canvas clipped(320, 240, 333);
+        Surface s = clipped.AsSurface();
+        batch.Render(s, clip.data(), static_cast<int>(clip.size()), threads);
+        long long drawn = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 333; ++x) {
+                const bool writable = x < 320 && inside(x, y);
+                const std::uint32_t expected = writable ? whole.At(x, y) : kUntouched;
+                ASSERT_EQ(clipped.At(x, y), expected) << "at (" << x << ", " << y << "), threads " << threads;
+                drawn += writable && expected != kUntouched;
+            }
+        }
+        EXPECT_GT(drawn, 10000);
+    }
+}
+
+TEST(PolygonBatch, NoClipRectanglesWriteNothing) {
+    const PolygonBatch batch = SmallTriangles(50, Pen{3, kRed, true}, 3);
+    Canvas canvas(320, 240);
+    Surface s = canvas.AsSurface();
+    const Rect empty{50, 50, 50, 90};
+    batch.Render(s, &empty, 0, 1);
+    batch.Render(s, &empty, 1, 1);
+    EXPECT_EQ(canvas.pixels, std::vector<std::uint32_t>(canvas.pixels.size(), kUntouched));
+}
+
+TEST(PolygonBatch, RefusesFewerThanTwoPoints) {
+    PolygonBatch batch;
+    const Point one[] = {{5, 5}};
+    const Pen pen{3, kRed, true};
+    const Brush brush{kGreen, true};
+    EXPECT_FALSE(batch.Add(nullptr, 3, pen, brush));
+    EXPECT_FALSE(batch.Add(one, 1, pen, brush));
+    EXPECT_FALSE(batch.Add(one, 0, pen, brush));
+    EXPECT_FALSE(batch.Add(one, -4, pen, brush));
+    EXPECT_EQ(batch.Size(), 0u);
+    const Point two[] = {{5, 5}, {40, 9}};
+    EXPECT_TRUE(batch.Add(two, 2, pen, brush));
+    EXPECT_EQ(batch.Size(), 1u);
+    batch.Clear();
+    EXPECT_EQ(batch.Size(), 0u);
+}
+
+// A triangle is drawn by its own fast path; the same triangle with a corner repeated goes the
+// general way. Both must give the same pixels.
+TEST(PolygonBatch, RepeatingACornerChangesNothing) {
+    Random random(21);
+    for (int width : {0, 3, 8}) {
+        for (int i = 0; i < 40; ++i) {
+            const Point a{random.Between(0, 80), random.Between(0, 60)};
+            const Point b{random.Between(0, 80), random.Between(0, 60)};
+            const Point c{random.Between(0, 80), random.Between(0, 60)};
+            const Point triangle[] = {a, b, c};
+            const Point repeated[] = {a, b, c, c};
+            const Pen pen{width, kRed, true};
+            const Brush brush{kGreen, true};
+            PolygonBatch one;
+            one.Add(triangle, 3, pen, brush);
+            PolygonBatch other;
+            other.Add(repeated, 4, pen, brush);
+            Canvas x(80, 60);
+            Canvas y(80, 60);
+            Surface sx = x.AsSurface();
+            Surface sy = y.AsSurface();
+            one.Render(sx, 1);
+            other.Render(sy, 1);
+            if (width <= 1) {
+                // One-pixel outlines depend on the order of the edges; the inside must not.
+                for (std::size_t p = 0; p < x.pixels.size(); ++p) {
+                    ASSERT_EQ(x.pixels[p] == kGreen, y.pixels[p] == kGreen) << "pixel " << p;
+                }
+            } else {
+                ASSERT_EQ(x.pixels, y.pixels) << "width " << width << ", triangle " << i;
+            }
+        }
+    }
+}
+
+// Corners far outside the surface, up to the ends of the 32-bit range, must draw what the
+// same edges show inside it: each case pairs such a polygon with one along the same lines
+// that QPainter can draw.
+TEST(PolygonBatch, FarCornersDrawTheirVisiblePart) {
+    struct Case {
+        const char* name;
+        std::vector<Point> far;
+        std::vector<Point> near;
+    };
+    const int kMin = INT_MIN;
+    const int kMax = INT_MAX;
+    const std::vector<Case> cases = {
+        {"covers everything", {{kMin, kMin}, {kMax, kMin}, {0, kMax}}, {{-3000, -3000}, {3000, -3000}, {0, 3000}}},
+        {"diagonal edge to the corner of the range",
+         {{100, 100}, {kMax, kMax}, {100, kMax}},
+         {{100, 100}, {5000, 5000}, {100, 5000}}},
+        {"sliver between the ends of the range", {{kMin, kMin}, {kMax, kMax}, {kMin, kMin}}, {{-2000, -2000}, {2000, 2000}, {-2000, -2000}}},
+        {"huge flat triangle across the top", {{kMin, 50}, {kMax, 50}, {0, kMin}}, {{-5000, 50}, {5000, 50}, {0, -5000}}},
+    };
+    for (const Case& c : cases) {
+        // Without an outline the inside's own edges show.
+        for (const Pen& pen : {Pen{0, 0, false}, Pen{1, kRed, true}, Pen{3, kRed, true}}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pen " << (pen.visible ? pen.width : -1));
+            const Brush brush{kGreen, true};
+            Scene far{200, 150, {{c.far, pen, brush}}, {}};
+            Scene near{200, 150, {{c.near, pen, brush}}, {}};
+            const Difference d = Compare(DrawWithQPainter(near), DrawWithRasterizer(far, 2));
+            EXPECT_LE(d.differing * 1000, 200 * 150);
+            EXPECT_EQ(d.farFromReference, 0) << "first at " << d.firstFar;
+        }
+    }
+}
+
+TEST(PolygonBatch, WidePensAtExtremeCornersStayInBounds) {
+    // Nothing to compare against: the point is that huge pens and coordinates neither crash,
+    // overflow (the sanitizers watch) nor write outside the surface.
+    const int kMin = INT_MIN;
+    const int kMax = INT_MAX;
+    const Point corners[] = {{kMin, kMax}, {kMax, kMin}, {kMax, kMax}, {kMin, kMin}, {7, 7}};
+    PolygonBatch batch;
+    for (int width : {2, 1000, INT_MAX}) {
+        batch.Add(corners, 5, Pen{width, kRed, true}, Brush{kGreen, true});
+    }
+    Canvas canvas(64, 48, 70);
+    Surface s = canvas.AsSurface();
+    batch.Render(s, 3);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 64; x < 70; ++x) {
+            ASSERT_EQ(canvas.At(x, y), kUntouched);
+        }
+    }
+    // The widest pen covers the whole surface.
+    EXPECT_EQ(canvas.At(0, 0), kRed);
+    EXPECT_EQ(canvas.At(63, 47), kRed);
+}
+
+}  // namespace
+}  // namespace rastertest
