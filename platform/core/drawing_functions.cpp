@@ -26,7 +26,6 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     if (!dc || !apt || cpt < 2) return FALSE;
     const platform::PenStyle* pen = gdi.Pen(dc->pen);
     const COLORREF* brush = gdi.Brush(dc->brush);
-    // A selected object deleted meanwhile draws nothing, rather than with stale values.
     if (!pen || !brush) return FALSE;
     if (dc->surface) dc->surface->Polygon(apt, cpt, *pen, *brush);
     return TRUE;

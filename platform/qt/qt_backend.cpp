@@ -13,23 +13,7 @@
 
 #include <strings.h>
 
-#ifdef VELTRANO_HAVE_LIST_VIEW
 #include "platform/listview/list_view_control.h"
-#else
-namespace platform {
-// Stands in for the list view control until it is part of the build: an empty frame that
-// takes no rows.
-class ListViewControl {
-public:
-    explicit ListViewControl(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* widget() const { return widget_; }
-    LRESULT HandleMessage(UINT, WPARAM, LPARAM) { return -1; }
-
-private:
-    QWidget* widget_;
-};
-}  // namespace platform
-#endif
 
 namespace platform {
 
