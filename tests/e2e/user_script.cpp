@@ -154,3 +154,7 @@ void UserScript::RunViewer() {
 }
 
 }  // namespace e2e
+
+// fontconfig's caches are handed back only with the QApplication, which a scenario ending
+// through exit() may keep to the end; the leak checker of a sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
