@@ -1,0 +1,211 @@
+// The built viewer on a real X server, driven from outside as a user does: xdotool clicks the
+// menu and presses the keys, a screenshot of the whole screen shows the picture.
+// Run through scripts/with-xvfb.sh (1280 x 1024, Qt's xcb platform).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs a shell command and gives its standard output; ok is false when it failed.
+std::string Shell(const std::string& command, bool* ok = nullptr) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    if (ok != nullptr) {
+        *ok = status == 0;
+    }
+    return out;
+}
+
+// The first window with exactly this title, waiting for it to appear.
+std::string WaitForWindow(const std::string& title) {
+    const std::string id =
+        Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" + title + "\\$\" | head -1");
+    return id.substr(0, id.find('\n'));
+}
+
+void Xdotool(const std::string& arguments) {
+    bool ok = false;
+    Shell("xdotool " + arguments, &ok);
+    EXPECT_TRUE(ok) << "xdotool " << arguments;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const std::string& id) {
+    Geometry g;
+    const std::string text = Shell("xdotool getwindowgeometry --shell " + id);
+    std::sscanf(text.c_str() + text.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y,
+                &g.width, &g.height);
+    return g;
+}
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> width >> height >> maxValue;
+        in.get();
+        rgb.resize(static_cast<std::size_t>(width) * height * 3);
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        return magic == "P6" && maxValue == 255 && in.good();
+    }
+    unsigned Pixel(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
+    }
+};
+
+// Signed distance from the edges of a triangle, positive inside.
+double DepthInside(const double (&x)[3], const double (&y)[3], double px, double py) {
+    double depth = 1e9;
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        const double ex = x[b] - x[a], ey = y[b] - y[a];
+        const double side = ex * (y[c] - y[a]) - ey * (x[c] - x[a]);
+        const double cross = ex * (py - y[a]) - ey * (px - x[a]);
+        depth = std::min(depth, (side >= 0 ? cross : -cross) / std::hypot(ex, ey));
+    }
+    return depth;
+}
+
+TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "veltrano-x";
+    std::filesystem::create_directories(dir);
+    const std::string scenePath = (dir / "scene.txt").string();
+    // One large triangle; the start point makes the drift a thousandth of a pixel a repaint.
+    const double model[3][2] = {{20, 10}, {380, 60}, {90, 330}};
+    std::ofstream(scenePath) << "[at_first] 1000 1000 1000\n[triangles]\n"
+                             << "20 10 0  380 60 0  90 330 0\n";
+
+    pid_t viewer = 0;
+    char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
+    ASSERT_EQ(posix_spawn(&viewer, VELTRANO_VIEWER, nullptr, nullptr, argv, environ), 0);
+    // A failed check leaves the viewer running: it must not outlive the test.
+    struct Reaper {
+        pid_t& pid;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{viewer};
+
+    const std::string main = WaitForWindow("Veltrano");
+    ASSERT_FALSE(main.empty());
+    // The menu "Файл", then its first item, "Загрузка...".
+    Xdotool("mousemove --window " + main + " 20 10 click 1");
+    Xdotool("key Down Return");
+    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
+    ASSERT_FALSE(dialog.empty());
+    // Enter presses the dialog's default button, Load.
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Return");
+    const std::string files = WaitForWindow("Open");
+    ASSERT_FALSE(files.empty());
+    Xdotool("windowfocus --sync " + files);
+    Xdotool("type --delay 20 '" + scenePath + "'");
+    Xdotool("key Return");
+    // A completer list still open takes the first Enter.
+    if (!Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
+        Xdotool("key Return");
+    }
+    // Escape closes the dialog, which uncovers the picture.
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Escape");
+    Xdotool("windowfocus --sync " + main);
+    constexpr int kLeftPresses = 5;
+    for (int i = 0; i < kLeftPresses; ++i) {
+        Xdotool("key Left");
+    }
+    Xdotool("key Right");  // bound to nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const std::string shot = (dir / "screen.ppm").string();
+    bool ok = false;
+    Shell("import -window root -depth 8 ppm:" + shot, &ok);
+    ASSERT_TRUE(ok);
+    Screenshot screen;
+    ASSERT_TRUE(screen.Load(shot));
+
+    // The client area starts below the menu bar: the first white row at the window's left edge.
+    const Geometry g = WindowGeometry(main);
+    int clientTop = g.y;
+    while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
+        ++clientTop;
+    }
+    ASSERT_LT(clientTop, g.y + 100) << "no client area found";
+
+    // Each Left press turns the picture counter-clockwise by 0.03 rad about the origin, which
+    // sits at a quarter of the 1280 x 1024 screen.
+    const double angle = 0.03 * kLeftPresses;
+    double x[3], y[3], before[2][3];
+    for (int k = 0; k < 3; ++k) {
+        const double mx = model[k][0], my = model[k][1];
+        x[k] = g.x + 320 + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
+        y[k] = clientTop + 256 + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
+        before[0][k] = g.x + 320 + mx;
+        before[1][k] = clientTop + 256 + my;
+    }
+    int inside = 0, outside = 0, uncovered = 0;
+    for (int py = clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
+        for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
+            const double depth = DepthInside(x, y, px, py);
+            if (depth >= 4) {
+                ++inside;
+                ASSERT_EQ(screen.Pixel(px, py), 0x00FF00u) << "inside at " << px << "," << py;
+            } else if (depth <= -4) {
+                ++outside;
+                ASSERT_EQ(screen.Pixel(px, py), 0xFFFFFFu) << "outside at " << px << "," << py;
+                uncovered += DepthInside(before[0], before[1], px, py) >= 4;
+            }
+        }
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+    EXPECT_GT(uncovered, 50) << "the turn left white where the triangle was before it";
+
+    // "Выход", the menu's last item, ends the viewer with code 0.
+    Xdotool("mousemove --window " + main + " 20 10 click 1");
+    Xdotool("key Down Down Return");
+    int status = -1;
+    for (int i = 0; i < 100 && waitpid(viewer, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (WIFEXITED(status)) {
+        viewer = 0;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(dir);
+    }
+}
+
+}  // namespace
