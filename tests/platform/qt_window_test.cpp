@@ -151,6 +151,30 @@ TEST_F(QtWindowTest, PolygonFillsWithTheBrushOutlinesWithTheWidePenAndStaysInsid
     EXPECT_EQ(image.pixel(160, 60), green);
 }
 
+TEST_F(QtWindowTest, PolygonWithFarCornersIsClippedToTheWindow) {
+    // Corners near the ends of the 32-bit range: the covered client area is filled, and no
+    // coordinate wraps around into a wrong shape.
+    WindowHandler() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+        HGDIOBJ old = SelectObject(dc, brush);
+        POINT far[3] = {{-2147483647, -2147483647}, {2147483647, 0}, {0, 2147483647}};
+        Polygon(dc, far, 3);
+        SelectObject(dc, old);
+        EndPaint(hwnd, &ps);
+        DeleteObject(brush);
+        return 0;
+    };
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    const QImage& image = TopLevel(hwnd)->Client()->Image();
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(image.width() - 10, image.height() - 10), qRgb(0, 255, 0));
+}
+
 TEST_F(QtWindowTest, ResizeMakesTheWholeClientAreaInvalid) {
     RECT painted{};
     WindowHandler() = [&painted](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
