@@ -17,7 +17,7 @@ struct Example {
 const Example kExamples[] = {
     {"cube.txt", 12},
     {"star.txt", 8},
-    {"torus.txt", 4096},
+    {"torus.txt", 2304},
 };
 
 // The origin is at a quarter of the screen, the window 800 x 600: on a 1280 x 1024 screen
