@@ -4,11 +4,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/raster/raster_types.h"
 
 namespace raster {
+
+// n >= 1. Short spans, the most common, are written with a fixed few overlapping stores and no
+// loop, so the span's length costs no mispredicted branch.
+inline void FillPixels(std::uint32_t* p, std::int64_t n, std::uint32_t color) {
+    const std::uint32_t quad[4] = {color, color, color, color};
+    if (n < 4) {
+        p[0] = color;
+        p[n >> 1] = color;
+        p[n - 1] = color;
+        return;
+    }
+    std::uint32_t* const last = p + n - 4;
+    for (; p < last; p += 4) {
+        std::memcpy(p, quad, sizeof quad);
+    }
+    std::memcpy(last, quad, sizeof quad);
+}
 
 class ClipBands {
 public:
@@ -66,8 +84,8 @@ public:
         for (std::uint32_t i = 0; i < band->count; ++i, ++interval) {
             const std::int64_t lo = std::max<std::int64_t>(left, interval->left);
             const std::int64_t hi = std::min<std::int64_t>(right, interval->right);
-            for (std::int64_t x = lo; x < hi; ++x) {
-                line[x] = color;
+            if (lo < hi) {
+                FillPixels(line + lo, hi - lo, color);
             }
         }
     }

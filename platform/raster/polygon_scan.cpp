@@ -21,7 +21,11 @@ std::int64_t FloorDiv(Wide num, Wide den) {
 // Far beyond any surface, yet well inside the 64-bit range.
 constexpr double kFar = 4.0e18;
 
-std::int64_t FloorToInt(double v) { return static_cast<std::int64_t>(std::floor(std::clamp(v, -kFar, kFar))); }
+std::int64_t FloorToInt(double v) {
+    v = std::clamp(v, -kFar, kFar);
+    const auto t = static_cast<std::int64_t>(v);  // toward zero, then down for negatives
+    return t - (v < static_cast<double>(t) ? 1 : 0);
+}
 
 // The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
 // pixels [Boundary(left), Boundary(right)) are those with left < centre <= right.
@@ -53,10 +57,11 @@ FillEdge MakeFillEdge(Point a, Point b, bool allowFixed = true) {
     e.xTop = a.x;
     e.dx = std::int64_t{b.x} - a.x;
     e.dy = std::int64_t{b.y} - a.y;
-    e.den = 2 * e.dy;
-    e.columnStep = FloorDiv(2 * e.dx, e.den);
-    e.restStep = 2 * e.dx - e.columnStep * e.den;
-    if (allowFixed && InFixedRange(a) && InFixedRange(b)) {
+    if (!allowFixed || !InFixedRange(a) || !InFixedRange(b)) {
+        e.den = 2 * e.dy;
+        e.columnStep = FloorDiv(2 * e.dx, e.den);
+        e.restStep = 2 * e.dx - e.columnStep * e.den;
+    } else {
         // The scan converter's slope: the quotient in double, truncated to 16.16.
         const auto slope = static_cast<std::int64_t>(static_cast<double>(e.dx) / static_cast<double>(e.dy) * 65536.0);
         e.fixed = true;
@@ -96,7 +101,7 @@ enum SlabKind { kSlanted, kHorizontal, kVertical };
 // The scan converter's view of a line between two points given in pixels: ends rounded to 26.6,
 // the first and last row whose centre it spans, the crossing stepped in 16.16.
 FixedLine MakeFixedLine(double x0, double y0, double x1, double y1) {
-    auto to26Dot6 = [](double v) { return static_cast<std::int64_t>(std::floor(v * 64.0 + 0.5)); };
+    auto to26Dot6 = [](double v) { return FloorToInt(v * 64.0 + 0.5); };
     std::int64_t ax = to26Dot6(x0);
     std::int64_t ay = to26Dot6(y0);
     std::int64_t bx = to26Dot6(x1);
@@ -117,7 +122,7 @@ FixedLine MakeFixedLine(double x0, double y0, double x1, double y1) {
     return line;
 }
 
-std::int64_t FixedColumn(const FixedLine& line, std::int64_t row) {
+[[gnu::always_inline]] inline std::int64_t FixedColumn(const FixedLine& line, std::int64_t row) {
     return (line.start + ((line.slope * (row * 65536 + 32768 - line.topFixed * 1024)) >> 16)) >> 16;
 }
 
@@ -153,6 +158,8 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
         s.half = radius * length / std::abs(dy);
         s.across = -dy / dx;
         s.length = lengthSquared / dx;
+        s.lo = top + reach;
+        s.hi = bottom - reach;
         if (InFixedRange(a) && InFixedRange(b) && radius <= kFixedPenReach) {
             // The side offset by +(-dy, dx) r / length lies left of the other when dy > 0.
             const double ox = -dy / length * radius;
@@ -168,7 +175,7 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
 }
 
 // The pixels [left, right) of the slab in the row whose centre line is yc.
-bool SlabCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left, std::int64_t& right) {
+[[gnu::always_inline]] inline bool SlabCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left, std::int64_t& right) {
     switch (s.kind) {
         case kHorizontal:
             if (yc <= s.y0 - s.half || yc > s.y0 + s.half) {
@@ -186,14 +193,17 @@ bool SlabCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left, std
             return true;
         default: {
             const double centre = s.x0 + (yc - s.y0) * s.slope;
-            const double start = s.x0 + (yc - s.y0) * s.across;
-            const double end = start + s.length;
             const bool fixedLeft = s.fixedSides && row >= s.leftSide.firstRow && row <= s.leftSide.lastRow;
             const bool fixedRight = s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
-            left = std::max(fixedLeft ? FixedColumn(s.leftSide, row) : Boundary(centre - s.half),
-                            Boundary(std::min(start, end)));
-            right = std::min(fixedRight ? FixedColumn(s.rightSide, row) : Boundary(centre + s.half),
-                             Boundary(std::max(start, end)));
+            left = fixedLeft ? FixedColumn(s.leftSide, row) : Boundary(centre - s.half);
+            right = fixedRight ? FixedColumn(s.rightSide, row) : Boundary(centre + s.half);
+            // Between its end zones a row crosses the slab wholly between the end lines.
+            if (yc <= s.lo || yc >= s.hi) {
+                const double start = s.x0 + (yc - s.y0) * s.across;
+                const double end = start + s.length;
+                left = std::max(left, Boundary(std::min(start, end)));
+                right = std::min(right, Boundary(std::max(start, end)));
+            }
             return left < right;
         }
     }
@@ -204,7 +214,7 @@ Disk MakeDisk(Point c, double radius) {
                 FloorToInt(c.y - radius - 0.5), FloorToInt(c.y + radius)};
 }
 
-bool DiskCut(const Disk& d, std::int64_t, double yc, std::int64_t& left, std::int64_t& right) {
+[[gnu::always_inline]] inline bool DiskCut(const Disk& d, std::int64_t, double yc, std::int64_t& left, std::int64_t& right) {
     const double dy = yc - d.cy;
     if (dy <= -d.radius || dy > d.radius) {
         return false;
@@ -215,58 +225,19 @@ bool DiskCut(const Disk& d, std::int64_t, double yc, std::int64_t& left, std::in
     return true;
 }
 
-// Draws each piece over the rows it spans; many pieces are swept in order of their first row so
-// a row only looks at the pieces that reach it.
+// Draws each piece over the rows it spans, one piece after another: they share one colour, so
+// their order does not matter, and each piece's rows form one tight loop.
 template <typename Piece, typename Cut>
-void DrawPieces(const std::vector<Piece>& pieces, std::vector<std::size_t>& order, Cut cut, std::uint32_t color,
-                SpanWriter& out) {
-    if (pieces.empty()) {
-        return;
-    }
-    std::int64_t first = pieces.front().firstRow;
-    std::int64_t last = pieces.front().lastRow;
+void DrawPieces(const std::vector<Piece>& pieces, Cut cut, std::uint32_t color, SpanWriter& out) {
     for (const Piece& p : pieces) {
-        first = std::min(first, p.firstRow);
-        last = std::max(last, p.lastRow);
-    }
-    first = std::max<std::int64_t>(first, out.RowBegin());
-    last = std::min<std::int64_t>(last, std::int64_t{out.RowEnd()} - 1);
-    if (first > last) {
-        return;
-    }
-    auto drawRow = [&](const Piece& p, std::int64_t row) {
-        std::int64_t left = 0;
-        std::int64_t right = 0;
-        if (row >= p.firstRow && row <= p.lastRow && cut(p, row, static_cast<double>(row) + 0.5, left, right)) {
-            out.Span(row, left, right, color);
-        }
-    };
-    constexpr std::size_t kFewPieces = 8;
-    if (pieces.size() <= kFewPieces) {
+        const std::int64_t first = std::max<std::int64_t>(p.firstRow, out.RowBegin());
+        const std::int64_t last = std::min<std::int64_t>(p.lastRow, std::int64_t{out.RowEnd()} - 1);
         for (std::int64_t row = first; row <= last; ++row) {
-            for (const Piece& p : pieces) {
-                drawRow(p, row);
+            std::int64_t left = 0;
+            std::int64_t right = 0;
+            if (cut(p, row, static_cast<double>(row) + 0.5, left, right)) {
+                out.Span(row, left, right, color);
             }
-        }
-        return;
-    }
-    order.resize(pieces.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return pieces[a].firstRow < pieces[b].firstRow; });
-    std::vector<std::size_t> active;
-    std::size_t next = 0;
-    for (std::int64_t row = first; row <= last; ++row) {
-        while (next < order.size() && pieces[order[next]].firstRow <= row) {
-            active.push_back(order[next++]);
-        }
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [&](std::size_t i) { return pieces[i].lastRow < row; }),
-                     active.end());
-        for (std::size_t i : active) {
-            drawRow(pieces[i], row);
         }
     }
 }
@@ -397,8 +368,18 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
     if (slabs_.empty()) {
         return;  // a polygon shrunk to one point has no outline, as with QPainter
     }
-    DrawPieces(slabs_, slabOrder_, SlabCut, color, out);
-    DrawPieces(disks_, diskOrder_, DiskCut, color, out);
+    DrawPieces(
+        slabs_,
+        [](const Slab& p, std::int64_t row, double yc, std::int64_t& l, std::int64_t& r) {
+            return SlabCut(p, row, yc, l, r);
+        },
+        color, out);
+    DrawPieces(
+        disks_,
+        [](const Disk& p, std::int64_t row, double yc, std::int64_t& l, std::int64_t& r) {
+            return DiskCut(p, row, yc, l, r);
+        },
+        color, out);
 }
 
 void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out) {

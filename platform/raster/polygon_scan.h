@@ -89,8 +89,6 @@ private:
     std::vector<std::int64_t> crossings_;
     std::vector<Slab> slabs_;
     std::vector<Disk> disks_;
-    std::vector<std::size_t> slabOrder_;
-    std::vector<std::size_t> diskOrder_;
     std::vector<HairRun> hairRuns_;
 };
 

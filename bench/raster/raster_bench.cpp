@@ -1,0 +1,153 @@
+// One repaint of many triangles on an 800 x 600 surface, as the viewer paints them (white 3-pixel
+// pen, green brush, white background erased first), through the rasterizer and, in the same run,
+// through QPainter drawing the same polygons into a QImage. Each row reports milliseconds per
+// frame for both and QPainter's time divided by ours. QPainter is timed as the best of a few
+// frames, once only for a million triangles (a frame takes seconds there).
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/raster/polygon_batch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+
+struct SceneKind {
+    int count;
+    int box;  // corners lie in a box of this size
+};
+
+std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
+    std::vector<raster::Point> points;
+    points.reserve(static_cast<std::size_t>(kind.count) * 3);
+    std::uint32_t seed = 2024;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range + 1));
+    };
+    const int margin = kind.box / 4;
+    for (int i = 0; i < kind.count; ++i) {
+        const int bx = next(kWidth - kind.box + 2 * margin) - margin;
+        const int by = next(kHeight - kind.box + 2 * margin) - margin;
+        for (int k = 0; k < 3; ++k) {
+            points.push_back({bx + next(kind.box), by + next(kind.box)});
+        }
+    }
+    return points;
+}
+
+const std::vector<raster::Point>& Triangles(const SceneKind& kind) {
+    static std::map<std::pair<int, int>, std::vector<raster::Point>> cache;
+    auto& points = cache[{kind.count, kind.box}];
+    if (points.empty()) {
+        points = MakeTriangles(kind);
+    }
+    return points;
+}
+
+double QPainterFrameSeconds(const SceneKind& kind) {
+    static std::map<std::pair<int, int>, double> cache;
+    const auto key = std::make_pair(kind.count, kind.box);
+    if (auto it = cache.find(key); it != cache.end()) {
+        return it->second;
+    }
+    const std::vector<raster::Point>& points = Triangles(kind);
+    std::vector<QPoint> qpoints;
+    qpoints.reserve(points.size());
+    for (const raster::Point& p : points) {
+        qpoints.emplace_back(p.x, p.y);
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const int frames = kind.count >= 1'000'000 ? 1 : 3;
+    double best = 1e9;
+    for (int f = 0; f < frames; ++f) {
+        const Clock::time_point start = Clock::now();
+        image.fill(kWhite);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor(255, 255, 255), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(QBrush(QColor(0, 255, 0)));
+        for (std::size_t i = 0; i + 2 < qpoints.size(); i += 3) {
+            painter.drawPolygon(qpoints.data() + i, 3, Qt::OddEvenFill);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    cache[key] = best;
+    return best;
+}
+
+void BM_Repaint(benchmark::State& state, SceneKind kind, int threads) {
+    const double reference = QPainterFrameSeconds(kind);
+    const std::vector<raster::Point>& points = Triangles(kind);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    const raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
+    const raster::Pen pen{3, kWhite, true};
+    const raster::Brush brush{kGreen, true};
+    raster::PolygonBatch batch;
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::fill(pixels.begin(), pixels.end(), kWhite);
+        batch.Clear();
+        for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+            batch.Add(points.data() + i, 3, pen, brush);
+        }
+        batch.Render(surface, threads);
+        benchmark::DoNotOptimize(pixels.data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double perFrame = total / static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = perFrame * 1e3;
+    state.counters["qpainter_ms_per_frame"] = reference * 1e3;
+    state.counters["qpainter_over_ours"] = reference / perFrame;
+    state.counters["threads"] = threads;
+}
+
+void Register() {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<int> threadCounts = {1, 2};
+    if (cores > 2) {
+        threadCounts.push_back(cores);
+    }
+    const std::vector<std::pair<std::string, SceneKind>> scenes = {
+        {"small/1e3", {1'000, 40}},   {"small/1e4", {10'000, 40}},     {"small/1e5", {100'000, 40}},
+        {"small/1e6", {1'000'000, 40}}, {"large/1e4", {10'000, 300}},
+    };
+    for (const auto& [name, kind] : scenes) {
+        for (int threads : threadCounts) {
+            benchmark::RegisterBenchmark(("Repaint/" + name + "/threads:" + std::to_string(threads)).c_str(),
+                                         BM_Repaint, kind, threads)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
