@@ -19,7 +19,6 @@ namespace e2e {
 
 namespace {
 
-constexpr int kPollMs = 5;
 // A scenario that hangs ends by SIGALRM instead of blocking the test run.
 constexpr unsigned kWatchdogSeconds = 90;
 
@@ -118,12 +117,12 @@ void UserScript::Tick() {
             std::fflush(stderr);
             _exit(98);
         }
-        Schedule(kPollMs);
+        Schedule(pollMs_);
         return;
     }
     ++next_;
     // Scheduled before acting, so that the next steps run inside a modal loop the action opens.
-    Schedule(kPollMs);
+    Schedule(pollMs_);
     step.act();
 }
 

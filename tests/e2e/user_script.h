@@ -23,6 +23,8 @@ public:
     void Do(std::string what, std::function<void()> act);
     // Leaves the viewer alone for a while: no step runs, nothing wakes it.
     void Pause(int ms);
+    // How often a waiting step looks again; 5 ms unless set.
+    void SetPollMs(int ms) { pollMs_ = ms; }
 
     // Runs WinMain with the script and ends the process: with WinMain's result, with the code
     // the viewer itself exits with, 98 when a step waited in vain and 99 after a failed check.
@@ -48,6 +50,7 @@ private:
 
     std::vector<Entry> steps_;
     std::size_t next_ = 0;
+    int pollMs_ = 5;
 };
 
 // The process's CPU time (user and system) in milliseconds.

@@ -1,0 +1,249 @@
+// The user's two units of work, through the real program under Qt's offscreen platform:
+// a load (from pressing Enter in the file dialog to the first complete picture, the table
+// filled) and a key press (the Left turn and its repaint), at 1e4, 1e5 and 1e6 triangles,
+// with the viewer's peak memory. Each run is a child process of its own, since the viewer
+// loads one file per run. References measured in the same child: a byte scan of the file for
+// the load, a copy of the vertex array for the key press.
+//   QT_QPA_PLATFORM=offscreen viewer_bench
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QFileDialog>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/coordinate_text.h"
+#include "geometry/vertex_transforms.h"
+#include "scene/scene_model.h"
+#include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_widgets.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kKeyPresses = 5;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+struct Figures {
+    double loadSeconds = 0;
+    double keySeconds = 0;  // mean of the presses
+    double scanSeconds = 0;
+    double copySeconds = 0;
+    int correct = 0;
+};
+
+// Whole-number triangles spread over the picture, and the start point.
+std::string SceneFile(int triangles) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("veltrano-bench-" + std::to_string(triangles) + ".txt");
+    if (!std::filesystem::exists(path)) {
+        std::ofstream out(path);
+        out << "[at_first] 100 100 100\n[triangles]\n";
+        unsigned seed = 2024;
+        const auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+        };
+        for (int t = 0; t < triangles; ++t) {
+            const int x = next(400) - 150, y = next(300) - 100;
+            out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' '
+                << y + next(10) << ' ' << next(200) << "  " << x + next(10) << ' '
+                << y + 1 + next(30) << ' ' << next(200) << '\n';
+        }
+    }
+    return path.string();
+}
+
+double ScanSeconds(const std::string& path) {
+    const Clock::time_point start = Clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    unsigned long sum = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            sum += static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    return Seconds(start);
+}
+
+double CopySeconds() {
+    double best = 1e9;
+    for (int r = 0; r < 3; ++r) {
+        const Clock::time_point start = Clock::now();
+        VertexList copy = scene.Vertices();
+        benchmark::DoNotOptimize(copy.data());
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+// The first vertex after one Left turn and the drift step of its repaint.
+Vertex AfterLeftPress(const Vertex& v) {
+    Scene one;
+    one.Append(v);
+    one.SetAtFirst(scene.AtFirst());
+    VertexList staging;
+    TurnLeft(one, staging);
+    DriftStep(one, staging);
+    return one.At(0);
+}
+
+bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// In the child: loads the file through the menu, the dialog and the file dialog, presses Left
+// a few times, checks the table and the picture, writes the figures to `out` and quits.
+[[noreturn]] void RunChild(int triangles, const std::string& path, int out) {
+    auto figures = std::make_shared<Figures>();
+    auto start = std::make_shared<Clock::time_point>();
+    auto expected = std::make_shared<Vertex>();
+    auto keyTotal = std::make_shared<double>(0);
+    e2e::UserScript script;
+    script.SetPollMs(1);
+    script.Step("menu", [] { return e2e::MenuItem(QString::fromUtf8("Загрузка...")) != nullptr; },
+                [] { e2e::MenuItem(QString::fromUtf8("Загрузка..."))->trigger(); });
+    script.Step("Load", [] { return e2e::DialogButton("Load") != nullptr; },
+                [] { e2e::DialogButton("Load")->click(); });
+    script.Step("answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
+                [path, start] {
+                    *start = Clock::now();
+                    e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path));
+                });
+    // The first paint ends with the first drift step, which moves the first vertex.
+    script.WaitFor("the first picture", [triangles, start, figures] {
+        if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x)) {
+            return false;
+        }
+        figures->loadSeconds = Seconds(*start);
+        return true;
+    }, 600000);
+    for (int i = 0; i < kKeyPresses; ++i) {
+        script.Do("press Left", [start, expected] {
+            *expected = AfterLeftPress(scene.At(0));
+            *start = Clock::now();
+            QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
+        });
+        script.WaitFor("the repainted turn", [start, expected, keyTotal] {
+            if (!SameVertex(scene.At(0), *expected)) {
+                return false;
+            }
+            *keyTotal += Seconds(*start);
+            return true;
+        }, 600000);
+    }
+    script.Do("check and report", [triangles, path, figures, keyTotal, out] {
+        figures->keySeconds = *keyTotal / kKeyPresses;
+        figures->scanSeconds = ScanSeconds(path);
+        figures->copySeconds = CopySeconds();
+        // The table as loaded: as many rows as triangles, the last one's text from the file.
+        QAbstractItemModel* table = e2e::VertexTable();
+        std::ifstream in(path);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            last = line;
+        }
+        char text[100];
+        FormatCoordinate(std::atof(last.c_str()), text);
+        const QImage picture = e2e::Picture();
+        int green = 0;
+        for (int y = 0; y < picture.height(); y += 4) {
+            for (int x = 0; x < picture.width(); x += 4) {
+                green += e2e::IsGreen(picture.pixel(x, y));
+            }
+        }
+        figures->correct = table != nullptr && table->rowCount() == triangles &&
+                           table->index(triangles - 1, 0).data().toString() == text && green > 0;
+        if (write(out, figures.get(), sizeof(Figures)) != sizeof(Figures)) {
+            e2e::Check(false, "reporting the figures");
+        }
+    });
+    script.Do("quit", [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
+    script.RunViewer();
+}
+
+void BM_Viewer(benchmark::State& state) {
+    const int triangles = static_cast<int>(state.range(0));
+    const std::string path = SceneFile(triangles);
+    Figures sum;
+    long peakKb = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            const std::string count = std::to_string(triangles);
+            execl("/proc/self/exe", "viewer_bench", "--viewer-child", count.c_str(), path.c_str(),
+                  fd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        Figures figures;
+        const bool reported = read(pipeFds[0], &figures, sizeof figures) == sizeof figures;
+        close(pipeFds[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !figures.correct) {
+            state.SkipWithError("the viewer did not load, list and paint the file correctly");
+            return;
+        }
+        state.SetIterationTime(figures.loadSeconds);
+        sum.loadSeconds += figures.loadSeconds;
+        sum.keySeconds += figures.keySeconds;
+        sum.scanSeconds += figures.scanSeconds;
+        sum.copySeconds += figures.copySeconds;
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+        ++runs;
+    }
+    state.counters["triangles"] = triangles;
+    state.counters["load_ms"] = 1e3 * sum.loadSeconds / runs;
+    state.counters["load_per_scan"] = sum.loadSeconds / sum.scanSeconds;
+    state.counters["key_ms"] = 1e3 * sum.keySeconds / runs;
+    state.counters["key_per_copy"] = sum.keySeconds / sum.copySeconds;
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+}
+
+BENCHMARK(BM_Viewer)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--viewer-child") == 0) {
+        RunChild(std::atoi(argv[2]), argv[3], std::atoi(argv[4]));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
