@@ -82,7 +82,8 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
       rowBegin_(clip.IsEmpty() ? 0 : std::max(rowBegin, clip.Bounds().top)),
       rowEnd_(clip.IsEmpty() ? 0 : std::min(rowEnd, clip.Bounds().bottom)),
       left_(clip.IsEmpty() ? 0 : clip.Bounds().left),
-      right_(clip.IsEmpty() ? 0 : clip.Bounds().right) {}
+      right_(clip.IsEmpty() ? 0 : clip.Bounds().right),
+      oneRect_(clip.Bands().size() == 1 && clip.Bands().front().count == 1) {}
 
 const ClipBands::Band* SpanWriter::Find(int row) {
     const ClipBands::Band* end = bands_ + bandCount_;

@@ -11,9 +11,9 @@
 
 namespace raster {
 
-// n >= 1. Short spans, the most common, are written with a fixed few overlapping stores and no
-// loop, so the span's length costs no mispredicted branch.
-inline void FillPixels(std::uint32_t* p, std::int64_t n, std::uint32_t color) {
+// n >= 1. Short spans, nearly every span of an outline, are written with a few overlapping
+// stores instead of a loop whose exit would be mispredicted.
+[[gnu::always_inline]] inline void FillPixels(std::uint32_t* p, std::int64_t n, std::uint32_t color) {
     const std::uint32_t quad[4] = {color, color, color, color};
     if (n < 4) {
         p[0] = color;
@@ -22,6 +22,11 @@ inline void FillPixels(std::uint32_t* p, std::int64_t n, std::uint32_t color) {
         return;
     }
     std::uint32_t* const last = p + n - 4;
+    if (n <= 8) {
+        std::memcpy(p, quad, sizeof quad);
+        std::memcpy(last, quad, sizeof quad);
+        return;
+    }
     for (; p < last; p += 4) {
         std::memcpy(p, quad, sizeof quad);
     }
@@ -70,11 +75,19 @@ public:
     int Right() const { return right_; }
 
     // Pixels [left, right) of row y; any values, far outside the surface included.
-    void Span(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t color) {
+    [[gnu::always_inline]] void Span(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t color) {
         if (y < rowBegin_ || y >= rowEnd_ || left >= right) {
             return;
         }
         const int row = static_cast<int>(y);
+        if (oneRect_) {
+            const std::int64_t lo = std::max<std::int64_t>(left, left_);
+            const std::int64_t hi = std::min<std::int64_t>(right, right_);
+            if (lo < hi) {
+                FillPixels(surface_.pixels + surface_.stridePixels * row + lo, hi - lo, color);
+            }
+            return;
+        }
         const ClipBands::Band* band = BandOf(row);
         if (band == nullptr) {
             return;
@@ -109,6 +122,7 @@ private:
     int rowEnd_;
     int left_;
     int right_;
+    bool oneRect_;  // the clip is a single rectangle: its bounds are the whole test
 };
 
 }  // namespace raster

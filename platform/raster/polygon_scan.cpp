@@ -87,13 +87,12 @@ void StartEdge(FillEdge& e, std::int64_t row) {
     e.rest = static_cast<std::int64_t>(num - Wide{e.column} * e.den);
 }
 
-void StepEdge(FillEdge& e) {
-    e.column += e.columnStep;
+// Without a branch: whether the remainder carries is as good as random from row to row.
+[[gnu::always_inline]] inline void StepEdge(FillEdge& e) {
     e.rest += e.restStep;
-    if (e.rest >= e.den) {
-        e.rest -= e.den;
-        ++e.column;
-    }
+    const std::int64_t carry = e.rest >= e.den ? 1 : 0;
+    e.column += e.columnStep + carry;
+    e.rest -= e.den & -carry;
 }
 
 enum SlabKind { kSlanted, kHorizontal, kVertical };
@@ -169,6 +168,9 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
             s.leftSide = dy > 0.0 ? plus : minus;
             s.rightSide = dy > 0.0 ? minus : plus;
             s.fixedSides = true;
+            // yc = row + 1/2 strictly inside (lo, hi), and both sides' own rows.
+            s.middleFirst = std::max({s.leftSide.firstRow, s.rightSide.firstRow, FloorToInt(s.lo) + 1});
+            s.middleLast = std::min({s.leftSide.lastRow, s.rightSide.lastRow, FloorToInt(s.hi - 0.5) - (std::floor(s.hi - 0.5) == s.hi - 0.5 ? 1 : 0)});
         }
     }
     return true;
@@ -368,12 +370,27 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
     if (slabs_.empty()) {
         return;  // a polygon shrunk to one point has no outline, as with QPainter
     }
-    DrawPieces(
-        slabs_,
-        [](const Slab& p, std::int64_t row, double yc, std::int64_t& l, std::int64_t& r) {
-            return SlabCut(p, row, yc, l, r);
-        },
-        color, out);
+    for (const Slab& s : slabs_) {
+        const std::int64_t first = std::max<std::int64_t>(s.firstRow, out.RowBegin());
+        const std::int64_t last = std::min<std::int64_t>(s.lastRow, std::int64_t{out.RowEnd()} - 1);
+        const bool middle = s.kind == kSlanted && s.fixedSides && s.middleFirst <= s.middleLast;
+        const std::int64_t middleFirst = middle ? std::max(first, s.middleFirst) : last + 1;
+        const std::int64_t middleLast = middle ? std::min(last, s.middleLast) : last;
+        auto general = [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t row = from; row <= to; ++row) {
+                std::int64_t left = 0;
+                std::int64_t right = 0;
+                if (SlabCut(s, row, static_cast<double>(row) + 0.5, left, right)) {
+                    out.Span(row, left, right, color);
+                }
+            }
+        };
+        general(first, std::min(last, middleFirst - 1));
+        for (std::int64_t row = middleFirst; row <= middleLast; ++row) {
+            out.Span(row, FixedColumn(s.leftSide, row), FixedColumn(s.rightSide, row), color);
+        }
+        general(std::max(first, middleLast + 1), last);
+    }
     DrawPieces(
         disks_,
         [](const Disk& p, std::int64_t row, double yc, std::int64_t& l, std::int64_t& r) {

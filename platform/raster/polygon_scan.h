@@ -66,6 +66,9 @@ public:
         int kind;
         std::int64_t firstRow;
         std::int64_t lastRow;
+        // Rows [middleFirst, middleLast] are cut by the two fixed sides alone.
+        std::int64_t middleFirst;
+        std::int64_t middleLast;
     };
     // A wide pen's round end or join at a corner.
     struct Disk {
