@@ -136,7 +136,8 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
     const double reach = radius * std::abs(dx) / length;
     const double top = std::min<double>(a.y, b.y);
     const double bottom = std::max<double>(a.y, b.y);
-    s = Slab{};
+    // Every field an axis-parallel or slanted slab reads is set below; the rest stay as they were.
+    s.fixedSides = false;
     s.x0 = a.x;
     s.y0 = a.y;
     s.firstRow = FloorToInt(top - reach - 0.5);
@@ -359,9 +360,9 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
     for (int i = 0; i < count; ++i) {
         const Point a = points[i];
         const Point b = points[i + 1 < count ? i + 1 : 0];
-        Slab s;
-        if (MakeSlab(a, b, radius, s)) {
-            slabs_.push_back(s);
+        slabs_.emplace_back();  // made in place: a slab is large enough for copies to show
+        if (!MakeSlab(a, b, radius, slabs_.back())) {
+            slabs_.pop_back();
         }
         if (i == 0 || a.x != points[i - 1].x || a.y != points[i - 1].y) {
             disks_.push_back(MakeDisk(a, radius));

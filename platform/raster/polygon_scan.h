@@ -50,8 +50,10 @@ public:
         std::int64_t slope;
         std::int64_t topFixed;  // the upper end's y in 26.6
     };
-    // The part of a wide pen swept along one edge, without its round ends.
+    // The part of a wide pen swept along one edge, without its round ends. Left uninitialised
+    // on construction; MakeSlab sets what each kind reads.
     struct Slab {
+        Slab() {}
         FixedLine leftSide;
         FixedLine rightSide;
         bool fixedSides;
