@@ -1,12 +1,13 @@
 // The polygons of one paint, recorded in order and then drawn into a surface at once, the way
 // the platform's Polygon draws them: the inside filled with the brush by the odd-even rule, then
 // the closed outline drawn over it with the pen, without antialiasing; a later polygon covers
-// an earlier one. Pixels match QPainter's drawPolygon with Qt::OddEvenFill, a solid brush and a
-// solid pen with round caps and joins (a wide pen's outline may differ by a pixel where a
-// boundary passes within rounding of a pixel centre).
+// an earlier one. Pixels match QPainter's drawPolygon into a QImage with Qt::OddEvenFill, a solid
+// brush and a solid pen with round caps and joins, antialiasing off; a pixel may differ on the
+// round joins of wide pens and where corners lie beyond +-16384 (see polygon_scan.h).
 //
 // Any polygon of two or more points is drawn: any winding, repeated corners, collinear or
-// coincident points, coordinates anywhere in the 32-bit range, any pen width. Time grows with
+// coincident points, coordinates anywhere in the 32-bit range, any pen width; nothing is left to
+// a slower path. Colours are surface pixels (0xFFRRGGBB), Point has POINT's layout. Time grows with
 // the rows and columns inside the clip that a polygon reaches, never with how far outside it
 // lies. Render may split the rows between threads; each thread draws every polygon, in order,
 // within its own rows, so the picture is exactly the one a single thread draws.

@@ -22,7 +22,9 @@ std::int64_t FloorDiv(Wide num, Wide den) {
 constexpr double kFar = 4.0e18;
 
 std::int64_t FloorToInt(double v) {
-    v = std::clamp(v, -kFar, kFar);
+    if (!(std::abs(v) < kFar)) {
+        v = v < 0.0 ? -kFar : kFar;
+    }
     const auto t = static_cast<std::int64_t>(v);  // toward zero, then down for negatives
     return t - (v < static_cast<double>(t) ? 1 : 0);
 }
@@ -32,8 +34,9 @@ std::int64_t FloorToInt(double v) {
 std::int64_t Boundary(double x) { return FloorToInt(x + 0.5); }
 
 // Within this range (and for pens up to kFixedPenReach) edges are stepped in the 16.16 fixed
-// point of QPainter's scan converter, so pixel centres that an edge passes within its rounding
-// land on the same side; beyond it, where that fixed point would overflow, exactly.
+// point of QPainter's scan converter, so a pixel centre that an edge passes within that
+// rounding lands on the same side as there; beyond it, where that fixed point would overflow,
+// crossings are exact.
 constexpr std::int64_t kFixedRange = 1 << 14;
 constexpr double kFixedPenReach = 1024.0;
 
@@ -169,9 +172,11 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
             s.leftSide = dy > 0.0 ? plus : minus;
             s.rightSide = dy > 0.0 ? minus : plus;
             s.fixedSides = true;
-            // yc = row + 1/2 strictly inside (lo, hi), and both sides' own rows.
-            s.middleFirst = std::max({s.leftSide.firstRow, s.rightSide.firstRow, FloorToInt(s.lo) + 1});
-            s.middleLast = std::min({s.leftSide.lastRow, s.rightSide.lastRow, FloorToInt(s.hi - 0.5) - (std::floor(s.hi - 0.5) == s.hi - 0.5 ? 1 : 0)});
+            // Rows whose centre lies strictly inside (lo, hi) and on both sides' own rows.
+            const std::int64_t firstInside = FloorToInt(s.lo - 0.5) + 1;
+            const std::int64_t lastInside = -FloorToInt(0.5 - s.hi) - 1;
+            s.middleFirst = std::max({s.leftSide.firstRow, s.rightSide.firstRow, firstInside});
+            s.middleLast = std::min({s.leftSide.lastRow, s.rightSide.lastRow, lastInside});
         }
     }
     return true;

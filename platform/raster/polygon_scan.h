@@ -1,15 +1,18 @@
 // Draws one polygon, row by row, into the rows a SpanWriter owns: first the inside, by the
 // odd-even rule, with the brush; then the closed outline with the pen.
 //
-// A pixel belongs to a shape when its centre does; a centre exactly on the shape's left or top
-// boundary is outside and one on its right or bottom boundary inside, which is how QPainter
-// draws without antialiasing. A pen of width w >= 2 covers every point within w/2 of the
-// outline (its round joins and caps included); widths up to 1 draw the one-pixel outline laid out by
-// PlanHairline. What a row receives depends only on the polygon and the row, never
-// on which rows the writer owns, so bands drawn by different threads fit together exactly.
-// Inside edges and crossings are found in exact integer arithmetic, the wide pen's outline in
-// double precision. Work is bounded by the rows and columns the writer can touch, whatever
-// the coordinates.
+// A pixel belongs to a shape when its centre does, decided as QPainter decides it without
+// antialiasing. Each edge crosses a row's centre line where QPainter's scan converter puts it:
+// ends taken to 1/64 pixel, the crossing stepped in 16.16 fixed point, for coordinates within
+// +-16384; beyond that the crossing is exact, a centre on a left boundary counting as outside
+// and one on a right boundary as inside. A pen of width w >= 2 covers the points within w/2 of
+// the outline: straight sides found as above, round joins as exact circles (QPainter flattens
+// its arcs, so a pixel there may differ). Widths up to 1 draw the one-pixel outline laid out by
+// PlanHairline; a polygon shrunk to a single point has no outline.
+//
+// What a row receives depends only on the polygon and the row, never on which rows the writer
+// owns, so bands drawn by different threads fit together exactly. Work is bounded by the rows
+// and columns the writer can touch, whatever the coordinates.
 #pragma once
 
 #include <cstdint>
