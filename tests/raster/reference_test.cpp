@@ -131,5 +131,28 @@ TEST(RasterizerAgainstQPainter, EveryScene) {
     }
 }
 
+// The comparison itself must be able to fail: a pixel moved by one is near its reference, a
+// pixel with its colour only diagonally or two pixels away is not.
+TEST(RasterizerAgainstQPainter, ComparisonTellsNearFromFar) {
+    QImage reference(6, 5, QImage::Format_RGB32);
+    reference.fill(kWhite);
+    reinterpret_cast<std::uint32_t*>(reference.scanLine(2))[2] = kGreen;
+    struct Row {
+        int x;
+        int y;
+        long long far;
+    };
+    const Row rows[] = {{3, 2, 0}, {2, 1, 0}, {3, 3, 1}, {4, 2, 1}, {0, 4, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "green at (" << r.x << ", " << r.y << ")");
+        QImage ours = reference.copy();
+        reinterpret_cast<std::uint32_t*>(ours.scanLine(2))[2] = kWhite;
+        reinterpret_cast<std::uint32_t*>(ours.scanLine(r.y))[r.x] = kGreen;
+        const Difference d = Compare(reference, ours);
+        EXPECT_EQ(d.differing, 2);  // the moved pixel and the one it left, white beside white
+        EXPECT_EQ(d.farFromReference, r.far);
+    }
+}
+
 }  // namespace
 }  // namespace rastertest
