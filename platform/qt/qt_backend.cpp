@@ -4,7 +4,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/open_file_dialog.h"
-#include "platform/qt/qpainter_surface.h"
+#include "platform/qt/raster_surface.h"
 #include "platform/qt/top_level_widget.h"
 
 #include <QApplication>
@@ -150,7 +150,7 @@ void QtBackend::Destroy(HWND hwnd) {
 std::unique_ptr<PaintSurface> QtBackend::BeginSurface(HWND hwnd, const Region& clip) {
     auto it = topLevels_.find(hwnd);
     if (it == topLevels_.end() || !it->second) return nullptr;
-    return std::make_unique<QPainterSurface>(it->second->Client()->Image(), clip);
+    return std::make_unique<RasterSurface>(*it->second->Client(), clip);
 }
 
 void QtBackend::Present(HWND hwnd, const RECT& area) {

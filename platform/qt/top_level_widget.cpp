@@ -2,6 +2,7 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/qpainter_surface.h"
+#include "platform/qt/raster_surface.h"
 #include "platform/text/ansi_text.h"
 
 #include <QCloseEvent>
@@ -59,7 +60,17 @@ ClientArea::ClientArea(HWND hwnd, COLORREF background, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QImage& ClientArea::Image() {
+    FlushPending();
+    return image_;
+}
+
+void ClientArea::FlushPending() {
+    for (RasterSurface* surface : pending_) surface->Flush();
+}
+
 void ClientArea::paintEvent(QPaintEvent* event) {
+    FlushPending();
     QPainter painter(this);
     for (const QRect& rect : event->region()) painter.drawImage(rect, image_, rect);
     Region exposed;
@@ -70,6 +81,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
 
 void ClientArea::ResizeImage(QSize size) {
     if (size == image_.size()) return;
+    FlushPending();
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(background_);
     if (!image_.isNull()) {

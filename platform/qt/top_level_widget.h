@@ -9,14 +9,19 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 class QMenuBar;
 
 namespace platform {
 
+class RasterSurface;
+
 class ClientArea : public QWidget {
 public:
     ClientArea(HWND hwnd, COLORREF background, QWidget* parent);
-    QImage& Image() { return image_; }
+    // The backing image, with every paint's drawing so far in it.
+    QImage& Image();
     // Keeps the image at the client area's size, the old pixels where they still fit.
     void ResizeImage(QSize size);
 
@@ -25,9 +30,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class RasterSurface;
+    void FlushPending();
+
     HWND hwnd_;
     QColor background_;
     QImage image_;
+    // Paints under way whose recorded drawing may not be in the image yet.
+    std::vector<RasterSurface*> pending_;
 };
 
 class TopLevelWidget : public QWidget {

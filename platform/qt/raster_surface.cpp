@@ -1,0 +1,105 @@
+#include "platform/qt/raster_surface.h"
+
+#include "platform/qt/qpainter_surface.h"
+#include "platform/qt/top_level_widget.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// Beyond this many row bands a window-sized image gains less than thread start-up costs.
+constexpr int kMaxRasterThreads = 8;
+
+raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+int RasterThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, kMaxRasterThreads);
+}
+
+std::uint32_t ToPixel(COLORREF color) {
+    return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+RasterSurface::RasterSurface(ClientArea& client, const Region& clip) : client_(&client), clip_(clip) {
+    rects_.reserve(clip_.Rects().size());
+    for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
+    client.pending_.push_back(this);
+}
+
+RasterSurface::~RasterSurface() {
+    Flush();
+    if (client_) {
+        auto& pending = client_->pending_;
+        pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+    }
+}
+
+QImage* RasterSurface::Target() const { return client_ ? &client_->image_ : nullptr; }
+
+QPainterSurface& RasterSurface::Fallback() {
+    DrawBatch();
+    if (!fallback_) fallback_ = std::make_unique<QPainterSurface>(*Target(), clip_);
+    return *fallback_;
+}
+
+void RasterSurface::Fill(COLORREF color) {
+    QImage* image = Target();
+    if (!image) return;
+    if (image->format() != QImage::Format_RGB32) {
+        Fallback().Fill(color);
+        return;
+    }
+    Flush();
+    const std::uint32_t pixel = ToPixel(color);
+    const QRect bounds = image->rect();
+    for (const RECT& r : clip_.Rects()) {
+        const QRect area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & bounds;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image->scanLine(y));
+            std::fill(row + area.left(), row + area.right() + 1, pixel);
+        }
+    }
+}
+
+void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen, COLORREF brush) {
+    QImage* image = Target();
+    if (!image) return;
+    corners_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) corners_[static_cast<std::size_t>(i)] = raster::Point{points[i].x, points[i].y};
+    const raster::Pen rasterPen{pen.width, ToPixel(pen.color), true};
+    const raster::Brush rasterBrush{ToPixel(brush), true};
+    if (image->format() != QImage::Format_RGB32 ||
+        !batch_.Add(corners_.data(), count, rasterPen, rasterBrush)) {
+        Fallback().Polygon(points, count, pen, brush);
+        return;
+    }
+    if (batch_.Size() >= kBatchLimit) DrawBatch();
+}
+
+void RasterSurface::Flush() {
+    DrawBatch();
+    fallback_.reset();
+}
+
+void RasterSurface::DrawBatch() {
+    if (batch_.Size() == 0) return;
+    QImage* image = Target();
+    if (image && !rects_.empty()) {
+        // QPainter must not be drawing into the image while the rasterizer writes it.
+        fallback_.reset();
+        const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
+                                      image->height(), image->bytesPerLine() / 4};
+        batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
+    }
+    batch_.Clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// A paint's drawing into a window's backing image through the platform's own polygon
+// rasterizer. Polygons are recorded and drawn in order, in batches of bounded size, by a few
+// threads: when a batch is full, when the paint ends, before any other drawing and before the
+// image is read or resized. Whatever the rasterizer does not take is drawn with QPainter.
+#pragma once
+
+#include "platform/core/window_backend.h"
+#include "platform/raster/polygon_batch.h"
+
+#include <QPointer>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class ClientArea;
+class QPainterSurface;
+
+class RasterSurface : public PaintSurface {
+public:
+    // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size.
+    static constexpr std::size_t kBatchLimit = 65536;
+
+    RasterSurface(ClientArea& client, const Region& clip);
+    ~RasterSurface() override;
+    RasterSurface(const RasterSurface&) = delete;
+    RasterSurface& operator=(const RasterSurface&) = delete;
+
+    void Fill(COLORREF color) override;
+    void Polygon(const POINT* points, int count, const PenStyle& pen, COLORREF brush) override;
+
+    // Puts all drawing so far into the image and leaves nothing drawing into it.
+    void Flush();
+
+private:
+    void DrawBatch();
+    QImage* Target() const;
+    QPainterSurface& Fallback();
+
+    QPointer<ClientArea> client_;
+    Region clip_;
+    std::vector<raster::Rect> rects_;
+    raster::PolygonBatch batch_;
+    std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
+    std::unique_ptr<QPainterSurface> fallback_;
+};
+
+// How many threads draw a batch: the machine's cores, a few at most.
+int RasterThreads();
+
+// COLORREF (0x00BBGGRR) as an opaque pixel of the backing image (0xFFRRGGBB).
+std::uint32_t ToPixel(COLORREF color);
+
+}  // namespace platform
