@@ -1,5 +1,6 @@
 #include "app/coordinate_text.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -162,6 +163,41 @@ char* WriteMagnitude(char* p, double a) {
     return p;
 }
 
+// Loaded coordinates are whole numbers, nearly all of them small: their texts are made once,
+// by the conversion above, and then copied, which saves most of a large table's fill.
+constexpr int kTabledWholes = 1024;
+
+struct WholeText {
+    char text[8];  // without a terminator; the longest, "9.9e+002", fills it
+    std::uint8_t length;
+};
+
+const WholeText* SmallWholeTexts() {
+    static const std::array<WholeText, kTabledWholes> table = [] {
+        std::array<WholeText, kTabledWholes> texts{};
+        for (int n = 0; n < kTabledWholes; ++n) {
+            char text[16] = {};
+            const char* end = WriteMagnitude(text, static_cast<double>(n));
+            texts[n].length = static_cast<std::uint8_t>(end - text);
+            std::memcpy(texts[n].text, text, sizeof texts[n].text);
+        }
+        return texts;
+    }();
+    return table.data();
+}
+
+char* WriteAnyMagnitude(char* p, double a) {
+    if (a < kTabledWholes) {
+        const int n = static_cast<int>(a);
+        if (n == a) {
+            const WholeText& entry = SmallWholeTexts()[n];
+            std::memcpy(p, entry.text, sizeof entry.text);
+            return p + entry.length;
+        }
+    }
+    return WriteMagnitude(p, a);
+}
+
 }  // namespace
 
 std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
@@ -172,15 +208,15 @@ std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
         std::memcpy(p, "nan", 3);
         p += 3;
     } else {
-        if (value < 0.0) {
-            *p++ = '-';
-        }
+        // Without a branch: the signs of a table's coordinates follow no pattern.
+        *p = '-';
+        p += value < 0.0 ? 1 : 0;
         const double a = std::fabs(value);
         if (std::isinf(a)) {
             std::memcpy(p, "inf", 3);
             p += 3;
         } else {
-            p = WriteMagnitude(p, a);
+            p = WriteAnyMagnitude(p, a);
         }
     }
     *p = '\0';

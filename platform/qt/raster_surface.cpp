@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -20,8 +22,15 @@ raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.
 }  // namespace
 
 int RasterThreads() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, kMaxRasterThreads);
+    static const int threads = [] {
+        int cores = static_cast<int>(std::thread::hardware_concurrency());
+        // A process held to fewer cores than the machine has gains nothing from more threads.
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+            cores = cores > 0 ? std::min(cores, CPU_COUNT(&allowed)) : CPU_COUNT(&allowed);
+        return std::clamp(cores, 1, kMaxRasterThreads);
+    }();
+    return threads;
 }
 
 std::uint32_t ToPixel(COLORREF color) {

@@ -234,4 +234,15 @@ TEST(FormatCoordinate, AgreesWithTheExactReferenceAcrossTheDoubles) {
     }
 }
 
+// Small whole numbers take a shortcut of their own; the values just off them must not.
+TEST(FormatCoordinate, SmallWholeNumbersAndTheirNeighboursAgreeWithTheExactReference) {
+    for (int n = -1100; n <= 1100; ++n) {
+        const double v = n;
+        for (double w : {v, v + 0.5, std::nextafter(v, -2000.0), std::nextafter(v, 2000.0)}) {
+            ASSERT_EQ(Text(w), Reference(w)) << std::hexfloat << w;
+        }
+    }
+    EXPECT_EQ(Text(-0.0), "0.");
+}
+
 }  // namespace
