@@ -1,0 +1,169 @@
+// A paint through BeginPaint, Polygon and EndPaint, as the viewer paints, against QPainter
+// drawing the same polygons into a copy of the image as it was: only the invalid area changes,
+// and there the two agree but for a few pixels at most, each next to a pixel QPainter gave that
+// colour. The paint holds more polygons than one batch, so order across a batch boundary counts.
+#include <windows.h>
+
+#include "platform/qt/qpainter_surface.h"
+#include "platform/qt/raster_surface.h"
+#include "platform/qt/top_level_widget.h"
+#include "tests/platform/qt_test_support.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+namespace {
+
+struct Style {
+    int penWidth;
+    COLORREF pen;
+    COLORREF brush;
+};
+
+// Colours whose red and blue differ, so that a swapped channel shows.
+const Style kStyles[] = {
+    {3, RGB(255, 255, 255), RGB(0, 255, 0)},
+    {1, RGB(200, 40, 0), RGB(0, 90, 255)},
+    {5, RGB(10, 20, 30), RGB(250, 180, 60)},
+};
+
+struct Shape {
+    POINT corners[3];
+    int style;
+};
+
+// Small triangles piled on each other, then a few large ones after the first batch is full,
+// so that every part of the picture depends on the order of drawing.
+std::vector<Shape> Shapes(int width, int height) {
+    std::vector<Shape> shapes;
+    std::uint32_t seed = 99;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    const int count = static_cast<int>(RasterSurface::kBatchLimit) + 5000;
+    for (int i = 0; i < count; ++i) {
+        const int box = i > count - 40 ? 260 : 24;
+        const int x = next(width + box) - box / 2;
+        const int y = next(height + box) - box / 2;
+        Shape s{{{x + next(box), y + next(box)}, {x + next(box), y + next(box)}, {x + next(box), y + next(box)}},
+                i % 3};
+        shapes.push_back(s);
+    }
+    return shapes;
+}
+
+void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects, const std::vector<Shape>& shapes) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QRegion clip;
+    for (const RECT& r : rects) clip += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    painter.setClipRegion(clip);
+    for (const QRect& r : clip) painter.fillRect(r, Qt::white);
+    for (const Shape& s : shapes) {
+        const Style& style = kStyles[s.style];
+        QPolygon polygon(3);
+        for (int k = 0; k < 3; ++k) polygon.setPoint(k, s.corners[k].x, s.corners[k].y);
+        painter.setPen(QPen(ToQColor(style.pen), style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(ToQColor(style.brush));
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+}
+
+class RasterPaintTest : public QtPlatformTest {};
+
+TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPainter) {
+    std::vector<Shape> shapes;
+    bool wholeFirst = true;
+    WindowHandler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (wholeFirst) {
+            // Something other than the background around the area painted later.
+            HBRUSH blue = CreateSolidBrush(RGB(0, 0, 160));
+            HGDIOBJ old = SelectObject(dc, blue);
+            POINT all[4] = {{-10, -10}, {5000, -10}, {5000, 5000}, {-10, 5000}};
+            Polygon(dc, all, 4);
+            SelectObject(dc, old);
+            DeleteObject(blue);
+        } else {
+            for (const Shape& s : shapes) {
+                const Style& style = kStyles[s.style];
+                HPEN pen = CreatePen(PS_SOLID, style.penWidth, style.pen);
+                HBRUSH brush = CreateSolidBrush(style.brush);
+                HGDIOBJ oldPen = SelectObject(dc, pen);
+                HGDIOBJ oldBrush = SelectObject(dc, brush);
+                Polygon(dc, s.corners, 3);
+                SelectObject(dc, oldPen);
+                SelectObject(dc, oldBrush);
+                DeleteObject(pen);
+                DeleteObject(brush);
+            }
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    ClientArea* client = dynamic_cast<TopLevelWidget*>(WidgetOf(hwnd))->Client();
+    const QImage before = client->Image().copy();
+    ASSERT_EQ(before.pixel(5, 5), qRgb(0, 0, 160));
+
+    const std::vector<RECT> rects = {{40, 30, 300, 250}, {420, 200, 700, 480}};
+    for (const RECT& r : rects) InvalidateRect(hwnd, &r, TRUE);
+    shapes = Shapes(before.width(), before.height());
+    wholeFirst = false;
+    UpdateWindow(hwnd);
+    const QImage& ours = client->Image();
+
+    QImage reference = before.copy();
+    DrawWithQPainter(reference, rects, shapes);
+
+    auto inside = [&rects](int x, int y) {
+        for (const RECT& r : rects)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        return false;
+    };
+    long long painted = 0, differing = 0, farFromReference = 0, outsideChanged = 0;
+    std::string firstFar;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb mine = ours.pixel(x, y);
+            if (!inside(x, y)) {
+                outsideChanged += mine != before.pixel(x, y);
+                continue;
+            }
+            ++painted;
+            if (mine == reference.pixel(x, y)) continue;
+            ++differing;
+            const QPoint around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            bool near = false;
+            for (const QPoint& p : around) near = near || (reference.valid(p) && reference.pixel(p) == mine);
+            if (!near && farFromReference++ == 0) firstFar = std::to_string(x) + ", " + std::to_string(y);
+        }
+    }
+    EXPECT_EQ(outsideChanged, 0);
+    EXPECT_LE(differing * 1000, painted) << differing << " of " << painted << " pixels differ";
+    EXPECT_EQ(farFromReference, 0) << "first at (" << firstFar << ")";
+    // The picture is not trivially the same everywhere: every style shows.
+    for (const Style& style : kStyles) {
+        const QRgb brush = ToQColor(style.brush).rgb();
+        bool seen = false;
+        for (int y = 0; y < ours.height() && !seen; ++y)
+            for (int x = 0; x < ours.width() && !seen; ++x) seen = inside(x, y) && ours.pixel(x, y) == brush;
+        EXPECT_TRUE(seen) << std::hex << brush;
+    }
+}
+
+}  // namespace
+}  // namespace platform::testing
