@@ -1,0 +1,147 @@
+// Keys that come faster than the picture can be repainted: every key-down turns the model once,
+// but the repaints they ask for are merged into the few that come when the queue runs dry, so a
+// burst of keys never leaves the window working through a backlog of paints.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "geometry/vertex_transforms.h"
+#include "platform/core/window_system.h"
+#include "scene/scene_model.h"
+#include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_widgets.h"
+
+namespace {
+
+using e2e::Check;
+using e2e::UserScript;
+
+constexpr int kTriangles = 100'000;
+constexpr int kKeys = 200;
+// One paint when the burst is taken in at once; a few if the loop happens to look in between.
+constexpr int kMostPaints = 10;
+
+// The viewer's own window procedure, wrapped to count the paints it receives.
+WNDPROC g_viewerProc = nullptr;
+int g_paints = 0;
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++g_paints;
+    }
+    return g_viewerProc(hwnd, message, wParam, lParam);
+}
+
+platform::WindowRecord* MainWindowRecord() {
+    return platform::System().Windows().Find(appContext.hwndMain());
+}
+
+// Whole-number triangles over the picture, without "[at_first]", so that no drift step moves
+// the model between the turns.
+std::string WriteScene() {
+    char pattern[] = "/tmp/veltrano-flood-XXXXXX";
+    static std::filesystem::path dir;
+    dir = mkdtemp(pattern);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
+    const std::filesystem::path path = dir / "flood.txt";
+    std::ofstream out(path);
+    out << "[triangles]\n";
+    unsigned seed = 7;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    for (int t = 0; t < kTriangles; ++t) {
+        const int x = next(400) - 150, y = next(300) - 100;
+        out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' ' << y + next(10)
+            << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' ' << next(200)
+            << '\n';
+    }
+    return path.string();
+}
+
+bool SameBits(const VertexList& a, const VertexList& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0;
+}
+
+bool LoadedAndPainted() {
+    QAbstractItemModel* table = e2e::VertexTable();
+    platform::WindowRecord* rec = MainWindowRecord();
+    return viewerFlags.pictureReady() && table != nullptr && table->rowCount() == kTriangles &&
+           rec != nullptr && rec->invalid.IsEmpty() && g_paints > 0;
+}
+
+void FloodOfLeftKeys() {
+    const std::string path = WriteScene();
+    auto expected = std::make_shared<VertexList>();
+    auto paintsBefore = std::make_shared<int>();
+    UserScript script;
+    script.Step("the main window", [] { return MainWindowRecord() != nullptr; }, [] {
+        platform::WindowRecord* rec = MainWindowRecord();
+        g_viewerProc = rec->proc;
+        rec->proc = CountingProc;
+    });
+    const QString load = QString::fromUtf8("Загрузка...");
+    script.Step("menu", [load] { return e2e::MenuItem(load) != nullptr; },
+                [load] { e2e::MenuItem(load)->trigger(); });
+    script.Step("Load", [] { return e2e::DialogButton("Load") != nullptr; },
+                [] { e2e::DialogButton("Load")->click(); });
+    script.Step("answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
+                [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    script.WaitFor("the loaded picture", LoadedAndPainted, 30000);
+    script.Do("a burst of Left key-downs", [expected, paintsBefore] {
+        Scene copy;
+        copy.MutableVertices() = scene.Vertices();
+        copy.SetAtFirst(scene.AtFirst());
+        VertexList staging;
+        for (int i = 0; i < kKeys; ++i) {
+            TurnLeft(copy, staging);
+        }
+        *expected = copy.Vertices();
+        *paintsBefore = g_paints;
+        QWidget* client = e2e::ClientArea();
+        Check(client != nullptr, "the picture's widget");
+        for (int i = 0; i < kKeys; ++i) {
+            QApplication::postEvent(client, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+            QApplication::postEvent(client, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
+        }
+    });
+    script.WaitFor("every key applied and the picture repainted", [expected] {
+        platform::WindowRecord* rec = MainWindowRecord();
+        return SameBits(scene.Vertices(), *expected) && rec->invalid.IsEmpty();
+    }, 60000);
+    script.Pause(100);
+    script.Do("paints merged", [expected, paintsBefore] {
+        const int paints = g_paints - *paintsBefore;
+        Check(paints >= 1, "the picture is repainted after the burst");
+        Check(paints <= kMostPaints, std::to_string(paints) + " paints for " + std::to_string(kKeys) + " keys");
+        Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
+    });
+    script.Step("quit", [] { return e2e::MenuItem(QString::fromUtf8("Выход")) != nullptr; },
+                [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
+    script.RunViewer();
+}
+
+TEST(KeyFloodTest, EveryKeyTurnsOnceAndTheRepaintsAreMerged) {
+    EXPECT_EXIT(FloodOfLeftKeys(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
