@@ -3,8 +3,9 @@
 // filled) and a key press (the Left turn and its repaint), at 1e4, 1e5 and 1e6 triangles,
 // with the viewer's peak memory. Each run is a child process of its own, since the viewer
 // loads one file per run. References measured in the same child: a byte scan of the file for
-// the load, a copy of the vertex array for the key press.
-//   QT_QPA_PLATFORM=offscreen viewer_bench
+// the load, a copy of the vertex array for the key press. Each row also gives the times the
+// viewer must stay within on a two-core machine and whether this run did (targets_met).
+//   QT_QPA_PLATFORM=offscreen taskset -c 0,1 viewer_bench
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -33,6 +34,7 @@
 
 #include "app/coordinate_text.h"
 #include "geometry/vertex_transforms.h"
+#include "platform/qt/raster_surface.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_widgets.h"
@@ -49,6 +51,7 @@ double Seconds(Clock::time_point from) {
 struct Figures {
     double loadSeconds = 0;
     double keySeconds = 0;  // mean of the presses
+    double slowestKeySeconds = 0;
     double scanSeconds = 0;
     double copySeconds = 0;
     int correct = 0;
@@ -133,8 +136,11 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
                     e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path));
                 });
     // The first paint ends with the first drift step, which moves the first vertex.
-    script.WaitFor("the first picture", [triangles, start, figures] {
-        if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x)) {
+    // The table is filled before the picture is marked ready, so it is complete by then.
+    script.WaitFor("the first picture and the table", [triangles, start, figures] {
+        QAbstractItemModel* table = e2e::VertexTable();
+        if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x) ||
+            table == nullptr || table->rowCount() != triangles) {
             return false;
         }
         figures->loadSeconds = Seconds(*start);
@@ -146,11 +152,13 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
             *start = Clock::now();
             QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
         });
-        script.WaitFor("the repainted turn", [start, expected, keyTotal] {
+        script.WaitFor("the repainted turn", [start, expected, keyTotal, figures] {
             if (!SameVertex(scene.At(0), *expected)) {
                 return false;
             }
-            *keyTotal += Seconds(*start);
+            const double seconds = Seconds(*start);
+            *keyTotal += seconds;
+            figures->slowestKeySeconds = std::max(figures->slowestKeySeconds, seconds);
             return true;
         }, 600000);
     }
@@ -182,6 +190,23 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     });
     script.Do("quit", [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
     script.RunViewer();
+}
+
+// What a user must get on a two-core machine.
+struct Targets {
+    double keyMs;
+    double loadMs;  // 0: none set at this size
+    double peakMb;
+};
+
+Targets TargetsFor(int triangles) {
+    if (triangles <= 10'000) {
+        return {16, 0, 0};
+    }
+    if (triangles <= 100'000) {
+        return {100, 0, 0};
+    }
+    return {1000, 1500, 300};
 }
 
 void BM_Viewer(benchmark::State& state) {
@@ -221,6 +246,7 @@ void BM_Viewer(benchmark::State& state) {
         sum.keySeconds += figures.keySeconds;
         sum.scanSeconds += figures.scanSeconds;
         sum.copySeconds += figures.copySeconds;
+        sum.slowestKeySeconds = std::max(sum.slowestKeySeconds, figures.slowestKeySeconds);
         peakKb = std::max(peakKb, usage.ru_maxrss);
         ++runs;
     }
@@ -229,7 +255,20 @@ void BM_Viewer(benchmark::State& state) {
     state.counters["load_per_scan"] = sum.loadSeconds / sum.scanSeconds;
     state.counters["key_ms"] = 1e3 * sum.keySeconds / runs;
     state.counters["key_per_copy"] = sum.keySeconds / sum.copySeconds;
+    state.counters["key_max_ms"] = 1e3 * sum.slowestKeySeconds;
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+    state.counters["raster_threads"] = platform::RasterThreads();
+    const Targets targets = TargetsFor(triangles);
+    const double loadMs = 1e3 * sum.loadSeconds / runs;
+    const double keyMs = 1e3 * sum.keySeconds / runs;
+    const double peakMb = static_cast<double>(peakKb) / 1024;
+    state.counters["key_target_ms"] = targets.keyMs;
+    if (targets.loadMs > 0) {
+        state.counters["load_target_ms"] = targets.loadMs;
+        state.counters["peak_target_MB"] = targets.peakMb;
+    }
+    state.counters["targets_met"] = keyMs < targets.keyMs && (targets.loadMs == 0 || loadMs < targets.loadMs) &&
+                                    (targets.peakMb == 0 || peakMb < targets.peakMb);
 }
 
 BENCHMARK(BM_Viewer)
