@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 namespace platform {
@@ -40,6 +41,7 @@ std::uint32_t ToPixel(COLORREF color) {
 RasterSurface::RasterSurface(ClientArea& client, const Region& clip) : client_(&client), clip_(clip) {
     rects_.reserve(clip_.Rects().size());
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
+    work_.Reset(client.image_.height());
     client.pending_.push_back(this);
 }
 
@@ -90,6 +92,15 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
         Fallback().Polygon(points, count, pen, brush);
         return;
     }
+    int top = points[0].y;
+    int bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    // Half the pen's width and a pixel for rounding, kept clear of overflow.
+    const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
+    work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN, bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
     if (batch_.Size() >= kBatchLimit) DrawBatch();
 }
 
@@ -106,9 +117,38 @@ void RasterSurface::DrawBatch() {
         fallback_.reset();
         const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
                                       image->height(), image->bytesPerLine() / 4};
-        batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
+        if (work_.Height() == image->height()) {
+            RenderInBands(surface, work_.Split(RasterThreads()));
+        } else {
+            // Resized while painting: the rows recorded no longer fit, the rasterizer shares them out.
+            batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
+        }
     }
     batch_.Clear();
+    if (image) work_.Reset(image->height());
+}
+
+void RasterSurface::RenderInBands(const raster::Surface& surface, const std::vector<int>& edges) const {
+    const std::size_t bands = edges.size() - 1;
+    if (bands <= 1) {
+        batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
+        return;
+    }
+    std::vector<std::vector<raster::Rect>> clips(bands);
+    for (std::size_t b = 0; b < bands; ++b) {
+        for (const raster::Rect& r : rects_) {
+            const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right, std::min(r.bottom, edges[b + 1])};
+            if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
+        }
+    }
+    auto drawBand = [&](std::size_t b) {
+        if (!clips[b].empty()) batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(bands - 1);
+    for (std::size_t b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);
+    drawBand(0);
+    for (std::thread& w : workers) w.join();
 }
 
 }  // namespace platform

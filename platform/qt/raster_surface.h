@@ -1,10 +1,12 @@
 // A paint's drawing into a window's backing image through the platform's own polygon
 // rasterizer. Polygons are recorded and drawn in order, in batches of bounded size, by a few
-// threads: when a batch is full, when the paint ends, before any other drawing and before the
-// image is read or resized. Whatever the rasterizer does not take is drawn with QPainter.
+// threads, each over a band of rows with its share of the work: when a batch is full, when the
+// paint ends, before any other drawing and before the image is read or resized. Whatever the
+// rasterizer does not take is drawn with QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
+#include "platform/qt/row_bands.h"
 #include "platform/raster/polygon_batch.h"
 
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
 
 private:
     void DrawBatch();
+    // Each band [edges[b], edges[b + 1]) of rows on a thread of its own.
+    void RenderInBands(const raster::Surface& surface, const std::vector<int>& edges) const;
     QImage* Target() const;
     QPainterSurface& Fallback();
 
@@ -44,6 +48,7 @@ private:
     std::vector<raster::Rect> rects_;
     raster::PolygonBatch batch_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
+    RowWork work_;                        // what the batch brings to each row of the image
     std::unique_ptr<QPainterSurface> fallback_;
 };
 
