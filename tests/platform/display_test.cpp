@@ -17,20 +17,8 @@ namespace {
 
 LRESULT PaintPicture(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
-    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    POINT triangle[3] = {{40, 40}, {240, 40}, {140, 220}};
-    Polygon(dc, triangle, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    EndPaint(hwnd, &ps);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    return 0;
+    static constexpr POINT kTriangle[3] = {{40, 40}, {240, 40}, {140, 220}};
+    return PaintTriangle(hwnd, kTriangle, RGB(0, 255, 0));
 }
 
 // Runs the message loop for a moment, so that the X server gets what Qt has to show.

@@ -43,6 +43,25 @@ inline void RegisterTestClass() {
     ASSERT_TRUE(registered);
 }
 
+// Paints one triangle with a 3-pixel red pen and a brush of the given colour, as a WM_PAINT
+// handler does; `painted`, when given, receives the paint's rectangle.
+inline LRESULT PaintTriangle(HWND hwnd, const POINT (&corners)[3], COLORREF fill, RECT* painted = nullptr) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (painted) *painted = ps.rcPaint;
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Polygon(dc, corners, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    EndPaint(hwnd, &ps);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    return 0;
+}
+
 // The next message from the loop; a WM_QUIT with code 999 if none comes within seconds.
 inline MSG NextMessage() {
     QTimer guard;

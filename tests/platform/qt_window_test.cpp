@@ -106,23 +106,11 @@ TEST_F(QtWindowTest, AutoRepeatGivesOneKeyDownPerRepeat) {
     }
 }
 
-// Paints a triangle with a 3-pixel red pen and a brush of the given colour.
+// The triangle the painting tests draw.
+constexpr POINT kTriangle[3] = {{20, 20}, {220, 20}, {120, 200}};
+
 LRESULT PaintTriangle(HWND hwnd, COLORREF fill, RECT* painted) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (painted) *painted = ps.rcPaint;
-    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    POINT triangle[3] = {{20, 20}, {220, 20}, {120, 200}};
-    Polygon(dc, triangle, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    EndPaint(hwnd, &ps);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    return 0;
+    return platform::testing::PaintTriangle(hwnd, kTriangle, fill, painted);
 }
 
 TEST_F(QtWindowTest, PolygonFillsWithTheBrushOutlinesWithTheWidePenAndStaysInsideTheClip) {
