@@ -18,21 +18,6 @@ std::int64_t FloorDiv(Wide num, Wide den) {
     return static_cast<std::int64_t>(q);
 }
 
-// Far beyond any surface, yet well inside the 64-bit range.
-constexpr double kFar = 4.0e18;
-
-std::int64_t FloorToInt(double v) {
-    if (!(std::abs(v) < kFar)) {
-        v = v < 0.0 ? -kFar : kFar;
-    }
-    const auto t = static_cast<std::int64_t>(v);  // toward zero, then down for negatives
-    return t - (v < static_cast<double>(t) ? 1 : 0);
-}
-
-// The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
-// pixels [Boundary(left), Boundary(right)) are those with left < centre <= right.
-std::int64_t Boundary(double x) { return FloorToInt(x + 0.5); }
-
 // Within this range (and for pens up to kFixedPenReach) edges are stepped in the 16.16 fixed
 // point of QPainter's scan converter, so a pixel centre that an edge passes within that
 // rounding lands on the same side as there; beyond it, where that fixed point would overflow,
@@ -182,55 +167,98 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
     return true;
 }
 
-// The pixels [left, right) of the slab in the row whose centre line is yc.
-[[gnu::always_inline]] inline bool SlabCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left, std::int64_t& right) {
-    switch (s.kind) {
-        case kHorizontal:
-            if (yc <= s.y0 - s.half || yc > s.y0 + s.half) {
-                return false;
+// The pixels [left, right) of a slanted slab in the row whose centre line is yc. A side found
+// in fixed point needs none of the double arithmetic of the other.
+[[gnu::always_inline]] inline bool SlantedCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left,
+                                              std::int64_t& right) {
+    const bool fixedLeft = s.fixedSides && row >= s.leftSide.firstRow && row <= s.leftSide.lastRow;
+    const bool fixedRight = s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
+    if (fixedLeft && fixedRight) {
+        left = FixedColumn(s.leftSide, row);
+        right = FixedColumn(s.rightSide, row);
+    } else {
+        const double centre = s.x0 + (yc - s.y0) * s.slope;
+        left = fixedLeft ? FixedColumn(s.leftSide, row) : Boundary(centre - s.half);
+        right = fixedRight ? FixedColumn(s.rightSide, row) : Boundary(centre + s.half);
+    }
+    // Between its end zones a row crosses the slab wholly between the end lines.
+    if (yc <= s.lo || yc >= s.hi) {
+        const double start = s.x0 + (yc - s.y0) * s.across;
+        const double end = start + s.length;
+        left = std::max(left, Boundary(std::min(start, end)));
+        right = std::min(right, Boundary(std::max(start, end)));
+    }
+    return left < right;
+}
+
+// A fixed side's crossings row after row: FixedColumn's product split into the row's whole
+// part and a constant, the floor of a sum with a multiple of 65536 being exact, so each row is
+// one addition.
+struct FixedStepper {
+    std::int64_t value;
+    std::int64_t slope;
+
+    FixedStepper(const FixedLine& line, std::int64_t row)
+        : value(line.start + ((line.slope * (32768 - line.topFixed * 1024)) >> 16) + line.slope * row),
+          slope(line.slope) {}
+    std::int64_t Column() const { return value >> 16; }
+    void Step() { value += slope; }
+};
+
+// Draws a slab over the rows [first, last] of the writer.
+void DrawSlab(const Slab& s, std::int64_t first, std::int64_t last, std::uint32_t color, SpanWriter& out) {
+    if (s.kind == kHorizontal) {
+        const std::int64_t left = Boundary(s.lo);
+        const std::int64_t right = Boundary(s.hi);
+        const double above = s.y0 - s.half;
+        const double below = s.y0 + s.half;
+        for (std::int64_t row = first; row <= last; ++row) {
+            const double yc = static_cast<double>(row) + 0.5;
+            if (yc > above && yc <= below) {
+                out.Span(row, left, right, color);
             }
-            left = Boundary(s.lo);
-            right = Boundary(s.hi);
-            return true;
-        case kVertical:
-            if (yc <= s.lo || yc >= s.hi) {
-                return false;
+        }
+        return;
+    }
+    if (s.kind == kVertical) {
+        const std::int64_t left = Boundary(s.x0 - s.half);
+        const std::int64_t right = Boundary(s.x0 + s.half);
+        for (std::int64_t row = first; row <= last; ++row) {
+            const double yc = static_cast<double>(row) + 0.5;
+            if (yc > s.lo && yc < s.hi) {
+                out.Span(row, left, right, color);
             }
-            left = Boundary(s.x0 - s.half);
-            right = Boundary(s.x0 + s.half);
-            return true;
-        default: {
-            const double centre = s.x0 + (yc - s.y0) * s.slope;
-            const bool fixedLeft = s.fixedSides && row >= s.leftSide.firstRow && row <= s.leftSide.lastRow;
-            const bool fixedRight = s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
-            left = fixedLeft ? FixedColumn(s.leftSide, row) : Boundary(centre - s.half);
-            right = fixedRight ? FixedColumn(s.rightSide, row) : Boundary(centre + s.half);
-            // Between its end zones a row crosses the slab wholly between the end lines.
-            if (yc <= s.lo || yc >= s.hi) {
-                const double start = s.x0 + (yc - s.y0) * s.across;
-                const double end = start + s.length;
-                left = std::max(left, Boundary(std::min(start, end)));
-                right = std::min(right, Boundary(std::max(start, end)));
+        }
+        return;
+    }
+    const bool middle = s.fixedSides && s.middleFirst <= s.middleLast;
+    const std::int64_t middleFirst = middle ? std::max(first, s.middleFirst) : last + 1;
+    const std::int64_t middleLast = middle ? std::min(last, s.middleLast) : last;
+    auto ends = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t row = from; row <= to; ++row) {
+            std::int64_t left = 0;
+            std::int64_t right = 0;
+            if (SlantedCut(s, row, static_cast<double>(row) + 0.5, left, right)) {
+                out.Span(row, left, right, color);
             }
-            return left < right;
+        }
+    };
+    ends(first, std::min(last, middleFirst - 1));
+    if (middleFirst <= middleLast) {
+        FixedStepper left(s.leftSide, middleFirst);
+        FixedStepper right(s.rightSide, middleFirst);
+        for (std::int64_t row = middleFirst; row <= middleLast; ++row) {
+            out.Span(row, left.Column(), right.Column(), color);
+            left.Step();
+            right.Step();
         }
     }
+    ends(std::max(first, middleLast + 1), last);
 }
 
 Disk MakeDisk(Point c, double radius) {
     return Disk{static_cast<double>(c.x), static_cast<double>(c.y), radius,
                 FloorToInt(c.y - radius - 0.5), FloorToInt(c.y + radius)};
-}
-
-[[gnu::always_inline]] inline bool DiskCut(const Disk& d, std::int64_t, double yc, std::int64_t& left, std::int64_t& right) {
-    const double dy = yc - d.cy;
-    if (dy <= -d.radius || dy > d.radius) {
-        return false;
-    }
-    const double half = std::sqrt(std::max(0.0, d.radius * d.radius - dy * dy));
-    left = Boundary(d.cx - half);
-    right = Boundary(d.cx + half);
-    return true;
 }
 
 // Draws each piece over the rows it spans, one piece after another: they share one colour, so
@@ -362,6 +390,8 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
     const double radius = width / 2.0;
     slabs_.clear();
     disks_.clear();
+    corners_.clear();
+    bool tableDisks = true;
     for (int i = 0; i < count; ++i) {
         const Point a = points[i];
         const Point b = points[i + 1 < count ? i + 1 : 0];
@@ -371,36 +401,28 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
         }
         if (i == 0 || a.x != points[i - 1].x || a.y != points[i - 1].y) {
             disks_.push_back(MakeDisk(a, radius));
+            corners_.push_back(a);
+            tableDisks = tableDisks && DiskRows::Fits(width, a);
         }
     }
     if (slabs_.empty()) {
         return;  // a polygon shrunk to one point has no outline, as with QPainter
     }
     for (const Slab& s : slabs_) {
-        const std::int64_t first = std::max<std::int64_t>(s.firstRow, out.RowBegin());
-        const std::int64_t last = std::min<std::int64_t>(s.lastRow, std::int64_t{out.RowEnd()} - 1);
-        const bool middle = s.kind == kSlanted && s.fixedSides && s.middleFirst <= s.middleLast;
-        const std::int64_t middleFirst = middle ? std::max(first, s.middleFirst) : last + 1;
-        const std::int64_t middleLast = middle ? std::min(last, s.middleLast) : last;
-        auto general = [&](std::int64_t from, std::int64_t to) {
-            for (std::int64_t row = from; row <= to; ++row) {
-                std::int64_t left = 0;
-                std::int64_t right = 0;
-                if (SlabCut(s, row, static_cast<double>(row) + 0.5, left, right)) {
-                    out.Span(row, left, right, color);
-                }
-            }
-        };
-        general(first, std::min(last, middleFirst - 1));
-        for (std::int64_t row = middleFirst; row <= middleLast; ++row) {
-            out.Span(row, FixedColumn(s.leftSide, row), FixedColumn(s.rightSide, row), color);
+        DrawSlab(s, std::max<std::int64_t>(s.firstRow, out.RowBegin()),
+                 std::min<std::int64_t>(s.lastRow, std::int64_t{out.RowEnd()} - 1), color, out);
+    }
+    if (tableDisks) {
+        diskRows_.Prepare(width);
+        for (const Point c : corners_) {
+            diskRows_.Draw(c, color, out);
         }
-        general(std::max(first, middleLast + 1), last);
+        return;
     }
     DrawPieces(
         disks_,
-        [](const Disk& p, std::int64_t row, double yc, std::int64_t& l, std::int64_t& r) {
-            return DiskCut(p, row, yc, l, r);
+        [](const Disk& p, std::int64_t, double yc, std::int64_t& l, std::int64_t& r) {
+            return DiskCut(p.cx, p.cy, p.radius, yc, l, r);
         },
         color, out);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/raster/clip_spans.h"
+#include "platform/raster/disk_rows.h"
 #include "platform/raster/hairline_plan.h"
 #include "platform/raster/raster_types.h"
 
@@ -97,6 +98,8 @@ private:
     std::vector<std::int64_t> crossings_;
     std::vector<Slab> slabs_;
     std::vector<Disk> disks_;
+    std::vector<Point> corners_;  // the disks' centres, drawn from diskRows_ when they fit it
+    DiskRows diskRows_;
     std::vector<HairRun> hairRuns_;
 };
 
