@@ -86,8 +86,9 @@ void StartEdge(FillEdge& e, std::int64_t row) {
 enum SlabKind { kSlanted, kHorizontal, kVertical };
 
 // The scan converter's view of a line between two points given in pixels: ends rounded to 26.6,
-// the first and last row whose centre it spans, the crossing stepped in 16.16.
-FixedLine MakeFixedLine(double x0, double y0, double x1, double y1) {
+// the first and last row whose centre it spans, the crossing stepped in 16.16. A slab's two
+// sides are nearly always parallel in 26.6 as well, and then share the twin's slope.
+FixedLine MakeFixedLine(double x0, double y0, double x1, double y1, const FixedLine* twin = nullptr) {
     auto to26Dot6 = [](double v) { return FloorToInt(v * 64.0 + 0.5); };
     std::int64_t ax = to26Dot6(x0);
     std::int64_t ay = to26Dot6(y0);
@@ -102,7 +103,11 @@ FixedLine MakeFixedLine(double x0, double y0, double x1, double y1) {
     line.lastRow = (by - 32) >> 6;
     line.topFixed = ay;
     line.start = 32768 + ax * 1024;
-    if (by != ay && bx != ax) {
+    line.run = bx - ax;
+    line.rise = by - ay;
+    if (twin != nullptr && twin->run == line.run && twin->rise == line.rise) {
+        line.slope = twin->slope;
+    } else if (by != ay && bx != ax) {
         const double slope = static_cast<double>(bx - ax) / static_cast<double>(by - ay) * 65536.0;
         line.slope = static_cast<std::int64_t>(std::clamp(slope, -2147483647.0, 2147483647.0));
     }
@@ -153,7 +158,7 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
             const double ox = -dy / length * radius;
             const double oy = dx / length * radius;
             const FixedLine plus = MakeFixedLine(a.x + ox, a.y + oy, b.x + ox, b.y + oy);
-            const FixedLine minus = MakeFixedLine(a.x - ox, a.y - oy, b.x - ox, b.y - oy);
+            const FixedLine minus = MakeFixedLine(a.x - ox, a.y - oy, b.x - ox, b.y - oy, &plus);
             s.leftSide = dy > 0.0 ? plus : minus;
             s.rightSide = dy > 0.0 ? minus : plus;
             s.fixedSides = true;
@@ -393,6 +398,9 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
     corners_.clear();
     bool tableDisks = true;
     for (int i = 0; i < count; ++i) {
+        tableDisks = tableDisks && DiskRows::Fits(width, points[i]);
+    }
+    for (int i = 0; i < count; ++i) {
         const Point a = points[i];
         const Point b = points[i + 1 < count ? i + 1 : 0];
         slabs_.emplace_back();  // made in place: a slab is large enough for copies to show
@@ -400,9 +408,11 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
             slabs_.pop_back();
         }
         if (i == 0 || a.x != points[i - 1].x || a.y != points[i - 1].y) {
-            disks_.push_back(MakeDisk(a, radius));
-            corners_.push_back(a);
-            tableDisks = tableDisks && DiskRows::Fits(width, a);
+            if (tableDisks) {
+                corners_.push_back(a);
+            } else {
+                disks_.push_back(MakeDisk(a, radius));
+            }
         }
     }
     if (slabs_.empty()) {

@@ -53,6 +53,8 @@ public:
         std::int64_t start;     // 16.16 crossing at the centre of row 0, before the slope
         std::int64_t slope;
         std::int64_t topFixed;  // the upper end's y in 26.6
+        std::int64_t run;       // lower end minus upper end, in 26.6
+        std::int64_t rise;
     };
     // The part of a wide pen swept along one edge, without its round ends. Left uninitialised
     // on construction; MakeSlab sets what each kind reads.
