@@ -1,5 +1,8 @@
 #include "platform/listview/cell_table.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,6 +19,9 @@ constexpr std::size_t kLongPrefix = 1 + sizeof(std::uint32_t);
 constexpr std::size_t kArenaLimit = std::numeric_limits<std::uint32_t>::max();
 // Abandoned bytes are reclaimed once they outweigh the live ones and are worth a copy.
 constexpr std::size_t kCompactionFloor = 64 * 1024;
+// A growing buffer has its pages mapped this far ahead of its end in one call, instead of
+// one page fault every four kilobytes; at most this much is resident before it is used.
+constexpr std::size_t kPopulateStep = 1024 * 1024;
 
 std::size_t RecordSizeFor(std::size_t length) {
     return length < kShortLength ? 1 + length : kLongPrefix + length;
@@ -51,9 +57,10 @@ PodBuffer<T>::~PodBuffer() {
 
 template <typename T>
 PodBuffer<T>::PodBuffer(PodBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_),
+      populated_(other.populated_) {
     other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
+    other.size_ = other.capacity_ = other.populated_ = 0;
 }
 
 template <typename T>
@@ -63,8 +70,9 @@ PodBuffer<T>& PodBuffer<T>::operator=(PodBuffer&& other) noexcept {
         data_ = other.data_;
         size_ = other.size_;
         capacity_ = other.capacity_;
+        populated_ = other.populated_;
         other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
+        other.size_ = other.capacity_ = other.populated_ = 0;
     }
     return *this;
 }
@@ -82,6 +90,23 @@ bool PodBuffer<T>::Reserve(std::size_t count) {
     data_ = static_cast<T*>(moved);
     capacity_ = wanted;
     return true;
+}
+
+template <typename T>
+void PodBuffer<T>::PopulateAhead() {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data_);
+    const std::uintptr_t end = begin + capacity_ * sizeof(T);
+    const std::uintptr_t from = (begin + size_ * sizeof(T)) & ~(page - 1);
+    std::uintptr_t to = from + kPopulateStep;
+    if (to > end) to = end & ~(page - 1);
+    // Small buffers, and systems without the call, fault their pages in as they are written.
+    if (capacity_ * sizeof(T) < kPopulateStep || to <= from ||
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+        populated_ = capacity_;
+        return;
+    }
+    populated_ = (to - begin) / sizeof(T);
 }
 
 template class PodBuffer<char>;
@@ -187,6 +212,30 @@ bool CellTable::SetText(int row, int slot, std::string_view text) {
         cells_[index] = static_cast<std::uint32_t>(at);
         abandoned_ += oldSize;
     }
+    if (abandoned_ > kCompactionFloor && abandoned_ > arena_.size() - abandoned_) Compact();
+    return true;
+}
+
+bool CellTable::SetCString(int row, int slot, const char* text) {
+    if (!text) return SetText(row, slot, {});
+    const std::size_t length = std::strlen(text);
+    if (!ValidCell(row, slot) || arena_.size() == 0) return false;
+    const std::size_t index = CellIndex(row, slot);
+    const std::size_t at = arena_.size();
+    const char* base = arena_.data();
+    const bool inside = !std::less<const char*>()(text, base) &&
+                        std::less<const char*>()(text, base + at);
+    // An empty cell taking a short text with room at the arena's end, as when a table is
+    // filled: the record is appended without the general path's bookkeeping.
+    if (cells_[index] != 0 || inside || length == 0 || length >= kShortLength ||
+        arena_.capacity() - at <= length || at > kArenaLimit - kShortLength) {
+        return SetText(row, slot, std::string_view(text, length));
+    }
+    char* out = arena_.data() + at;
+    out[0] = static_cast<char>(length);
+    std::memcpy(out + 1, text, length);
+    arena_.SetSize(at + 1 + length);
+    cells_[index] = static_cast<std::uint32_t>(at);
     if (abandoned_ > kCompactionFloor && abandoned_ > arena_.size() - abandoned_) Compact();
     return true;
 }

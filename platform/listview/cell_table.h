@@ -11,8 +11,8 @@
 namespace platform {
 
 // A growable array of trivially copyable values over malloc/realloc: large blocks grow by
-// remapping pages instead of copying them, and the unused tail of the capacity is never
-// touched, so it costs address space, not memory.
+// remapping pages instead of copying them, and the unused tail of the capacity is mapped
+// only a step ahead of the size, so it costs address space, not memory.
 template <typename T>
 class PodBuffer {
 public:
@@ -33,12 +33,18 @@ public:
     // Makes room for at least `count` values, growing by half again at least.
     bool Reserve(std::size_t count);
     // Sets the size; the capacity must already hold it.
-    void SetSize(std::size_t count) { size_ = count; }
+    void SetSize(std::size_t count) {
+        size_ = count;
+        if (count > populated_) PopulateAhead();
+    }
 
 private:
+    void PopulateAhead();
+
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t populated_ = 0;  // values below this are known to have their pages mapped
 };
 
 class CellTable {
@@ -62,6 +68,9 @@ public:
     // Sets a cell's text; false when the cell is out of range or memory runs out, leaving the
     // old text in place.
     bool SetText(int row, int slot, std::string_view text);
+    // The same for a NUL-terminated text (nullptr: empty). A short text for an empty cell, the
+    // way a list view's cells are mostly filled, is appended without the general bookkeeping.
+    bool SetCString(int row, int slot, const char* text);
     // The cell's bytes, valid until the table next changes; empty when out of range.
     std::string_view Text(int row, int slot) const;
 

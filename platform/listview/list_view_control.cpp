@@ -119,7 +119,9 @@ LRESULT ListViewControl::SetItem(const LVITEMA* item) {
         return FALSE;
     }
     if ((item->mask & LVIF_TEXT) == 0) return TRUE;
-    return model_->SetCell(item->iItem, item->iSubItem, TextOf(item->pszText)) ? TRUE : FALSE;
+    return model_->SetCell(item->iItem, item->iSubItem, static_cast<const char*>(item->pszText))
+               ? TRUE
+               : FALSE;
 }
 
 int ListViewControl::rowCount() const { return model_->rows(); }

@@ -53,12 +53,22 @@ int ListViewModel::InsertRow(int row, std::string_view text) {
 
 bool ListViewModel::SetCell(int row, int cell, std::string_view text) {
     if (!cells_.SetText(row, cell, text)) return false;
+    NoteChanged(row, cell);
+    return true;
+}
+
+bool ListViewModel::SetCell(int row, int cell, const char* text) {
+    if (!cells_.SetCString(row, cell, text)) return false;
+    NoteChanged(row, cell);
+    return true;
+}
+
+void ListViewModel::NoteChanged(int row, int cell) {
     if (row < announcedRows_ && cell < columns()) {
         if (changedFirst_ < 0 || row < changedFirst_) changedFirst_ = row;
         if (row > changedLast_) changedLast_ = row;
         ScheduleFlush();
     }
-    return true;
 }
 
 void ListViewModel::ScheduleFlush() {

@@ -40,6 +40,8 @@ public:
     int InsertRow(int row, std::string_view text);
     // Sets a cell's text; false when the cell does not exist or memory runs out.
     bool SetCell(int row, int cell, std::string_view text);
+    // The same for a NUL-terminated text (nullptr: empty).
+    bool SetCell(int row, int cell, const char* text);
     // Tells the views everything not yet announced.
     void Flush();
 
@@ -54,6 +56,7 @@ public:
 
 private:
     void ScheduleFlush();
+    void NoteChanged(int row, int cell);
 
     CellTable cells_;
     std::vector<QString> headers_;
