@@ -47,24 +47,25 @@ LRESULT InsertColumn(ListViewControl& list, WPARAM index, const char* header, in
     return list.HandleMessage(LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&lvc));
 }
 
-LRESULT InsertItem(ListViewControl& list, int item, const char* text, int subItem = 0,
-                   UINT mask = LVIF_TEXT) {
+// One item message (LVM_INSERTITEMA or LVM_SETITEMA) with an LVITEMA as the viewer fills it.
+LRESULT SendItem(ListViewControl& list, UINT message, int item, int subItem, const char* text,
+                 UINT mask) {
     LVITEMA lvi{};
     lvi.mask = mask;
     lvi.iItem = item;
     lvi.iSubItem = subItem;
     lvi.pszText = const_cast<char*>(text);
-    return list.HandleMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+    return list.HandleMessage(message, 0, reinterpret_cast<LPARAM>(&lvi));
+}
+
+LRESULT InsertItem(ListViewControl& list, int item, const char* text, int subItem = 0,
+                   UINT mask = LVIF_TEXT) {
+    return SendItem(list, LVM_INSERTITEMA, item, subItem, text, mask);
 }
 
 LRESULT SetItem(ListViewControl& list, int item, int subItem, const char* text,
                 UINT mask = LVIF_TEXT) {
-    LVITEMA lvi{};
-    lvi.mask = mask;
-    lvi.iItem = item;
-    lvi.iSubItem = subItem;
-    lvi.pszText = const_cast<char*>(text);
-    return list.HandleMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+    return SendItem(list, LVM_SETITEMA, item, subItem, text, mask);
 }
 
 QTableView* ViewOf(const ListViewControl& list) {
