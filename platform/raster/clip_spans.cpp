@@ -70,30 +70,83 @@ void ClipBands::Build(const Rect* rects, int count, int width, int height) {
 }
 
 namespace {
-// Stands in for the clip's bands when there are none, so the cached lookup needs no test.
-constexpr ClipBands::Band kNoBand{0, 0, 0, 0};
+
+// Clears the bits of the columns [left, right), left < right.
+void Unclaim(std::uint64_t* row, int left, int right) {
+    const int firstWord = left >> 6;
+    const int lastWord = (right - 1) >> 6;
+    for (int w = firstWord; w <= lastWord; ++w) {
+        std::uint64_t bits = ~std::uint64_t{0};
+        if (w == firstWord) {
+            bits &= ~std::uint64_t{0} << (left & 63);
+        }
+        if (w == lastWord) {
+            bits &= ~std::uint64_t{0} >> (63 - ((right - 1) & 63));
+        }
+        row[w] &= ~bits;
+    }
+}
+
 }  // namespace
 
 SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd)
     : surface_(surface),
-      clip_(clip),
-      bands_(clip.IsEmpty() ? &kNoBand : clip.Bands().data()),
-      bandCount_(clip.IsEmpty() ? 1 : clip.Bands().size()),
       rowBegin_(clip.IsEmpty() ? 0 : std::max(rowBegin, clip.Bounds().top)),
       rowEnd_(clip.IsEmpty() ? 0 : std::min(rowEnd, clip.Bounds().bottom)),
       left_(clip.IsEmpty() ? 0 : clip.Bounds().left),
       right_(clip.IsEmpty() ? 0 : clip.Bounds().right),
-      oneRect_(clip.Bands().size() == 1 && clip.Bands().front().count == 1) {}
-
-const ClipBands::Band* SpanWriter::Find(int row) {
-    const ClipBands::Band* end = bands_ + bandCount_;
-    const ClipBands::Band* it =
-        std::upper_bound(bands_, end, row, [](int r, const ClipBands::Band& b) { return r < b.bottom; });
-    if (it == end || row < it->top) {
-        return nullptr;
+      words_(static_cast<std::size_t>(right_ + 63) / 64) {
+    if (rowBegin_ >= rowEnd_) {
+        rowEnd_ = rowBegin_;
+        return;
     }
-    cached_ = static_cast<std::size_t>(it - bands_);
-    return it;
+    claimed_.assign(static_cast<std::size_t>(rowEnd_ - rowBegin_) * words_, ~std::uint64_t{0});
+    // Bands are sorted and disjoint; each row's intervals are left unclaimed.
+    for (const ClipBands::Band& band : clip.Bands()) {
+        const int top = std::max(band.top, rowBegin_);
+        const int bottom = std::min(band.bottom, rowEnd_);
+        const ClipBands::Interval* intervals = clip.IntervalsOf(band);
+        for (int y = top; y < bottom; ++y) {
+            std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+            for (std::uint32_t i = 0; i < band.count; ++i) {
+                Unclaim(row, intervals[i].left, intervals[i].right);
+                unclaimed_ += intervals[i].right - intervals[i].left;
+            }
+        }
+    }
+}
+
+bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
+    const int lo = std::max(left, left_);
+    const int hi = std::min(right, right_);
+    const int first = std::max(top, rowBegin_);
+    const int end = std::min(bottom, rowEnd_);
+    if (lo >= hi || first >= end) {
+        return true;
+    }
+    const int firstWord = lo >> 6;
+    const int lastWord = (hi - 1) >> 6;
+    const std::uint64_t headBits = ~std::uint64_t{0} << (lo & 63);
+    const std::uint64_t tailBits = ~std::uint64_t{0} >> (63 - ((hi - 1) & 63));
+    for (int y = first; y < end; ++y) {
+        const std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        if (firstWord == lastWord) {
+            const std::uint64_t bits = headBits & tailBits;
+            if ((row[firstWord] & bits) != bits) {
+                return false;
+            }
+            continue;
+        }
+        if ((row[firstWord] & headBits) != headBits || (row[lastWord] & tailBits) != tailBits) {
+            return false;
+        }
+        for (int w = firstWord + 1; w < lastWord; ++w) {
+            if (row[w] != ~std::uint64_t{0}) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace raster

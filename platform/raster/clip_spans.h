@@ -63,6 +63,12 @@ private:
 
 // Writes one-colour spans into a surface, cut to the clip and to the rows [rowBegin, rowEnd)
 // that this writer owns, so that threads drawing disjoint rows never touch the same pixel.
+//
+// A pixel is written at most once: the first span to reach it claims it, and later spans leave
+// it as it is. Drawing a paint's polygons from the last to the first, each with its outline
+// before its inside, so gives exactly the picture drawn first to last, while a polygon whose
+// every pixel is already claimed need not be scanned at all (Claimed) and a writer whose every
+// pixel is claimed is done (Full). Pixels outside the clip count as claimed from the start.
 class SpanWriter {
 public:
     SpanWriter(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd);
@@ -74,55 +80,61 @@ public:
     int Left() const { return left_; }
     int Right() const { return right_; }
 
-    // Pixels [left, right) of row y; any values, far outside the surface included.
+    // The unclaimed pixels among [left, right) of row y; any values, far outside the surface included.
     [[gnu::always_inline]] void Span(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t color) {
-        if (y < rowBegin_ || y >= rowEnd_ || left >= right) {
+        if (y < rowBegin_ || y >= rowEnd_) {
             return;
         }
-        const int row = static_cast<int>(y);
-        if (oneRect_) {
-            const std::int64_t lo = std::max<std::int64_t>(left, left_);
-            const std::int64_t hi = std::min<std::int64_t>(right, right_);
-            if (lo < hi) {
-                FillPixels(surface_.pixels + surface_.stridePixels * row + lo, hi - lo, color);
+        const std::int64_t lo = std::max<std::int64_t>(left, left_);
+        const std::int64_t hi = std::min<std::int64_t>(right, right_);
+        if (lo >= hi) {
+            return;
+        }
+        std::uint64_t* claimed = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        std::uint32_t* const line = surface_.pixels + surface_.stridePixels * y;
+        const std::int64_t lastWord = (hi - 1) >> 6;
+        std::uint64_t bits = ~std::uint64_t{0} << (lo & 63);
+        for (std::int64_t w = lo >> 6;; ++w) {
+            if (w == lastWord) {
+                bits &= ~std::uint64_t{0} >> (63 - ((hi - 1) & 63));
             }
-            return;
-        }
-        const ClipBands::Band* band = BandOf(row);
-        if (band == nullptr) {
-            return;
-        }
-        std::uint32_t* const line = surface_.pixels + surface_.stridePixels * row;
-        const ClipBands::Interval* interval = clip_.IntervalsOf(*band);
-        for (std::uint32_t i = 0; i < band->count; ++i, ++interval) {
-            const std::int64_t lo = std::max<std::int64_t>(left, interval->left);
-            const std::int64_t hi = std::min<std::int64_t>(right, interval->right);
-            if (lo < hi) {
-                FillPixels(line + lo, hi - lo, color);
+            const std::uint64_t fresh = bits & ~claimed[w];
+            if (fresh != 0) {
+                claimed[w] |= fresh;
+                unclaimed_ -= __builtin_popcountll(fresh);
+                WriteRuns(line + (w << 6), fresh, color);
             }
+            if (w == lastWord) {
+                return;
+            }
+            bits = ~std::uint64_t{0};
         }
     }
+
+    // Whether every pixel of [left, right) x [top, bottom) that this writer may write is claimed.
+    bool Claimed(int left, int top, int right, int bottom) const;
+    bool Full() const { return unclaimed_ == 0; }
 
 private:
-    const ClipBands::Band* BandOf(int row) {
-        const ClipBands::Band* cached = bands_ + cached_;
-        if (row >= cached->top && row < cached->bottom) {
-            return cached;
-        }
-        return Find(row);
+    // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
+    [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh, std::uint32_t color) {
+        do {
+            const int start = __builtin_ctzll(fresh);
+            const std::uint64_t run = fresh >> start;
+            const int length = run == ~std::uint64_t{0} ? 64 : __builtin_ctzll(~run);
+            FillPixels(base + start, length, color);
+            fresh = length == 64 ? 0 : fresh & ~(((std::uint64_t{1} << length) - 1) << start);
+        } while (fresh != 0);
     }
-    const ClipBands::Band* Find(int row);
 
     Surface surface_;
-    const ClipBands& clip_;
-    const ClipBands::Band* bands_;
-    std::size_t bandCount_;
-    std::size_t cached_ = 0;
     int rowBegin_;
     int rowEnd_;
     int left_;
     int right_;
-    bool oneRect_;  // the clip is a single rectangle: its bounds are the whole test
+    std::size_t words_;                  // per row, covering columns [0, right_)
+    std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
+    std::int64_t unclaimed_ = 0;
 };
 
 }  // namespace raster

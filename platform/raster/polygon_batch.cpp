@@ -73,13 +73,13 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
         SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
                        top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts));
         PolygonScanner scanner;
-        for (const Record& r : records_) {
-            if (r.bottom <= out.RowBegin() || r.top >= out.RowEnd() || r.right <= out.Left() ||
-                r.left >= out.Right()) {
+        // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
+        for (auto r = records_.rbegin(); r != records_.rend() && !out.Full(); ++r) {
+            if (out.Claimed(r->left, r->top, r->right, r->bottom)) {
                 continue;
             }
-            const Style& s = styles_[r.style];
-            scanner.Draw(points_.data() + r.first, r.count, s.pen, s.brush, out);
+            const Style& s = styles_[r->style];
+            scanner.Draw(points_.data() + r->first, r->count, s.pen, s.brush, out);
         }
     };
     std::vector<std::thread> workers;

@@ -9,8 +9,10 @@
 // coincident points, coordinates anywhere in the 32-bit range, any pen width; nothing is left to
 // a slower path. Colours are surface pixels (0xFFRRGGBB), Point has POINT's layout. Time grows with
 // the rows and columns inside the clip that a polygon reaches, never with how far outside it
-// lies. Render may split the rows between threads; each thread draws every polygon, in order,
-// within its own rows, so the picture is exactly the one a single thread draws.
+// lies. Render may split the rows between threads; each thread draws every polygon within its
+// own rows, so the picture is exactly the one a single thread draws. Polygons are drawn from the
+// last to the first, each pixel written once, by the first to reach it; a polygon whose bounds
+// hold no pixel still free is passed over, so hidden polygons of a crowded paint cost little.
 //
 // Usage per paint: Add each polygon, Render once, Clear. Nothing here allocates per pixel or
 // throws on its own; the batch is not shared between threads while it is being filled.

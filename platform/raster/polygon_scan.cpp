@@ -286,18 +286,19 @@ void DrawPieces(const std::vector<Piece>& pieces, Cut cut, std::uint32_t color, 
 }  // namespace
 
 void PolygonScanner::Draw(const Point* points, int count, const Pen& pen, const Brush& brush, SpanWriter& out) {
-    if (brush.visible && count >= 3) {
-        if (count == 3) {
-            FillTriangle(points, brush.color, out);
-        } else {
-            FillGeneral(points, count, brush.color, out);
-        }
-    }
+    // The outline first: the writer keeps the first colour a pixel gets, and the outline lies over the inside.
     if (pen.visible) {
         if (pen.width <= 1) {
             StrokeHairline(points, count, pen.color, out);
         } else {
             StrokeWide(points, count, pen.width, pen.color, out);
+        }
+    }
+    if (brush.visible && count >= 3) {
+        if (count == 3) {
+            FillTriangle(points, brush.color, out);
+        } else {
+            FillGeneral(points, count, brush.color, out);
         }
     }
 }

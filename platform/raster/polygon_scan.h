@@ -1,5 +1,6 @@
-// Draws one polygon, row by row, into the rows a SpanWriter owns: first the inside, by the
-// odd-even rule, with the brush; then the closed outline with the pen.
+// Draws one polygon, row by row, into the rows a SpanWriter owns: the closed outline with the
+// pen and the inside, by the odd-even rule, with the brush. The outline is written first, since
+// the writer keeps the first colour a pixel gets and the outline lies over the inside.
 //
 // A pixel belongs to a shape when its centre does, decided as QPainter decides it without
 // antialiasing. Each edge crosses a row's centre line where QPainter's scan converter puts it:

@@ -37,6 +37,20 @@ Scene SmallTriangles(const Pen& pen) {
     return s;
 }
 
+// Many triangles over a small area, each with colours and a pen width of its own, so that most
+// are hidden by later ones and a pixel left from the wrong triangle shows.
+Scene Crowded() {
+    Scene s{160, 120, {}, {}};
+    Random random(29);
+    const std::uint32_t colours[] = {kWhite, kGreen, kRed, 0xFF0000FFu, 0xFF808000u};
+    for (int i = 0; i < 3000; ++i) {
+        const Pen pen{i % 10, colours[i % 5], true};
+        const Brush brush{colours[(i / 5 + 1) % 5], true};
+        AddTriangles(s, random, 1, 30, 20, 10, 140, 110, pen, brush);
+    }
+    return s;
+}
+
 const SceneCase kScenes[] = {
     {"small triangles, viewer colours", [] { return SmallTriangles(kViewerPen); }},
     {"small triangles, red pen", [] { return SmallTriangles(kRedPen); }},
@@ -86,6 +100,13 @@ const SceneCase kScenes[] = {
      [] {
          Scene s = SmallTriangles(kRedPen);
          s.clip = {{10, 10, 120, 100}, {80, 60, 300, 220}, {200, 0, 320, 40}};
+         return s;
+     }},
+    {"crowded triangles of changing colours and pens", Crowded},
+    {"crowded triangles, a clip region",
+     [] {
+         Scene s = Crowded();
+         s.clip = {{30, 20, 90, 70}, {60, 50, 150, 100}};
          return s;
      }},
     {"pen widths from 0 to 9",
