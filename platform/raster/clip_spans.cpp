@@ -114,6 +114,25 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
             }
         }
     }
+    const std::size_t rows = static_cast<std::size_t>(rowEnd_ - rowBegin_);
+    fullGroups_.assign(((rows + kGroupRows - 1) >> kGroupShift) * words_, 0);
+    for (std::size_t row = 0; row < rows; row += kGroupRows) {
+        for (std::size_t w = 0; w < words_; ++w) {
+            NoteFullWord(row, w);
+        }
+    }
+}
+
+void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
+    const std::size_t group = row >> kGroupShift;
+    const std::size_t first = group << kGroupShift;
+    const std::size_t end = std::min(first + kGroupRows, static_cast<std::size_t>(rowEnd_ - rowBegin_));
+    for (std::size_t r = first; r < end; ++r) {
+        if (claimed_[r * words_ + word] != ~std::uint64_t{0}) {
+            return;
+        }
+    }
+    fullGroups_[group * words_ + word] = 1;
 }
 
 bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
@@ -124,6 +143,22 @@ bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
     if (lo >= hi || first >= end) {
         return true;
     }
+    const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
+    const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
+    const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
+    for (std::size_t g = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift; g <= lastGroup; ++g) {
+        const std::uint8_t* marks = fullGroups_.data() + g * words_;
+        for (std::size_t w = firstWord; w <= lastWord; ++w) {
+            if (marks[w] == 0) {
+                return ClaimedRows(lo, first, hi, end);
+            }
+        }
+    }
+    return true;
+}
+
+// Claimed, bit by bit, for bounds already cut to the writer.
+bool SpanWriter::ClaimedRows(int lo, int first, int hi, int end) const {
     const int firstWord = lo >> 6;
     const int lastWord = (hi - 1) >> 6;
     const std::uint64_t headBits = ~std::uint64_t{0} << (lo & 63);

@@ -90,7 +90,8 @@ public:
         if (lo >= hi) {
             return;
         }
-        std::uint64_t* claimed = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        const std::size_t row = static_cast<std::size_t>(y - rowBegin_);
+        std::uint64_t* claimed = claimed_.data() + row * words_;
         std::uint32_t* const line = surface_.pixels + surface_.stridePixels * y;
         const std::int64_t lastWord = (hi - 1) >> 6;
         std::uint64_t bits = ~std::uint64_t{0} << (lo & 63);
@@ -102,6 +103,9 @@ public:
             if (fresh != 0) {
                 claimed[w] |= fresh;
                 unclaimed_ -= __builtin_popcountll(fresh);
+                if (claimed[w] == ~std::uint64_t{0}) {
+                    NoteFullWord(row, static_cast<std::size_t>(w));
+                }
                 WriteRuns(line + (w << 6), fresh, color);
             }
             if (w == lastWord) {
@@ -116,6 +120,13 @@ public:
     bool Full() const { return unclaimed_ == 0; }
 
 private:
+    // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
+    // full in each of its rows, so Claimed can answer for most bounds from the marks alone.
+    static constexpr int kGroupShift = 3;
+    static constexpr int kGroupRows = 1 << kGroupShift;
+    void NoteFullWord(std::size_t row, std::size_t word);
+    bool ClaimedRows(int lo, int first, int hi, int end) const;
+
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh, std::uint32_t color) {
         do {
@@ -134,6 +145,7 @@ private:
     int right_;
     std::size_t words_;                  // per row, covering columns [0, right_)
     std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
+    std::vector<std::uint8_t> fullGroups_;  // per group of rows and word: 1 when every bit is set
     std::int64_t unclaimed_ = 0;
 };
 
