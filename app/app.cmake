@@ -13,5 +13,5 @@ veltrano_warnings(veltrano_shell)
 
 # The viewer; the platform's process entry calls WinMain.
 add_executable(veltrano)
-target_link_libraries(veltrano PRIVATE veltrano_shell veltrano_platform_main)
+target_link_libraries(veltrano PRIVATE veltrano_shell veltrano_platform_main veltrano_large_pages)
 veltrano_warnings(veltrano)
