@@ -198,12 +198,10 @@ char* WriteAnyMagnitude(char* p, double a) {
     return WriteMagnitude(p, a);
 }
 
-}  // namespace
+// Writes the text and its terminator from p on, into at least kTextRoom bytes; returns the terminator.
+constexpr std::size_t kTextRoom = 16;
 
-std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
-    // Room for a whole-buffer copy, which costs less than a copy of the text's own length.
-    char text[16];
-    char* p = text;
+char* WriteText(char* p, double value) {
     if (std::isnan(value)) {
         std::memcpy(p, "nan", 3);
         p += 3;
@@ -220,18 +218,27 @@ std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
         }
     }
     *p = '\0';
-    const std::size_t length = static_cast<std::size_t>(p - text);
-    if (capacity >= sizeof text) {
-        std::memcpy(out, text, sizeof text);
-    } else if (length < capacity) {
-        std::memcpy(out, text, length + 1);
-    } else {
-        if (capacity > 0) {
-            out[0] = '\0';
-        }
-        return 0;
+    return p;
+}
+
+}  // namespace
+
+std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
+    // Straight into a buffer with room for the whole-word copies, so that nothing written in
+    // pieces is read back at once as a whole, which would stall the copy.
+    if (capacity >= kTextRoom) {
+        return static_cast<std::size_t>(WriteText(out, value) - out);
     }
-    return length;
+    char text[kTextRoom];
+    const std::size_t length = static_cast<std::size_t>(WriteText(text, value) - text);
+    if (length < capacity) {
+        std::memcpy(out, text, length + 1);
+        return length;
+    }
+    if (capacity > 0) {
+        out[0] = '\0';
+    }
+    return 0;
 }
 
 void FormatCoordinate(double value, char* szTEMP) {
