@@ -39,11 +39,21 @@ WindowRecord& WindowRegistry::Add(HWND hwnd, WindowKind kind) {
 
 WindowRecord* WindowRegistry::Find(HWND hwnd) {
     if (!hwnd) return nullptr;
+    if (hwnd == lastHandle_) return lastRecord_;
     auto it = windows_.find(HandleValue(hwnd));
-    return it == windows_.end() ? nullptr : &it->second;
+    if (it == windows_.end()) return nullptr;
+    lastHandle_ = hwnd;
+    lastRecord_ = &it->second;
+    return lastRecord_;
 }
 
-void WindowRegistry::Remove(HWND hwnd) { windows_.erase(HandleValue(hwnd)); }
+void WindowRegistry::Remove(HWND hwnd) {
+    if (hwnd == lastHandle_) {
+        lastHandle_ = nullptr;
+        lastRecord_ = nullptr;
+    }
+    windows_.erase(HandleValue(hwnd));
+}
 
 std::vector<HWND> WindowRegistry::Handles() const {
     std::vector<HWND> out;

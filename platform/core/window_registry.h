@@ -70,6 +70,9 @@ public:
 private:
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::map<std::uintptr_t, WindowRecord> windows_;
+    // The window found last: a table fill sends millions of messages to one control.
+    HWND lastHandle_ = nullptr;
+    WindowRecord* lastRecord_ = nullptr;
 };
 
 }  // namespace platform

@@ -57,6 +57,8 @@ QtBackend::QtBackend()
 
 QtBackend::~QtBackend() {
     if (g_defaultBackend == this) g_defaultBackend = nullptr;
+    lastListView_ = nullptr;
+    lastListViewHandle_ = nullptr;
     for (auto& entry : controls_) entry.second.listView.reset();
     for (auto& entry : dialogs_) delete entry.second.data();
     for (auto& entry : topLevels_) delete entry.second.data();
@@ -99,6 +101,10 @@ bool QtBackend::CreateControl(HWND dialog, HWND control, const resources::Dialog
         DialogUnitsToPixels(dialogWidget->BaseUnits(), item.x, item.y, item.cx, item.cy));
     entry.widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));
     entry.widget->setVisible(item.style & WS_VISIBLE);
+    if (control == lastListViewHandle_) {
+        lastListViewHandle_ = nullptr;
+        lastListView_ = nullptr;
+    }
     controls_[control] = std::move(entry);
     return true;
 }
@@ -117,6 +123,10 @@ void QtBackend::DestroyControl(HWND control) {
     auto it = controls_.find(control);
     if (it == controls_.end()) return;
     // The list view goes first: its widget may belong to it or to the dialog.
+    if (control == lastListViewHandle_) {
+        lastListViewHandle_ = nullptr;
+        lastListView_ = nullptr;
+    }
     it->second.listView.reset();
     delete it->second.widget.data();
     controls_.erase(it);
@@ -193,9 +203,13 @@ LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPA
         keys_->Replay(lParam);
         return 0;
     }
-    auto it = controls_.find(control);
-    if (it == controls_.end() || !it->second.listView) return 0;
-    return it->second.listView->HandleMessage(message, wParam, lParam);
+    if (control != lastListViewHandle_ || !control) {
+        auto it = controls_.find(control);
+        if (it == controls_.end() || !it->second.listView) return 0;
+        lastListViewHandle_ = control;
+        lastListView_ = it->second.listView.get();
+    }
+    return lastListView_->HandleMessage(message, wParam, lParam);
 }
 
 int QtBackend::ScreenWidth() {

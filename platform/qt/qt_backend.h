@@ -67,6 +67,9 @@ private:
     std::map<HWND, QPointer<TopLevelWidget>> topLevels_;
     std::map<HWND, QPointer<DialogWidget>> dialogs_;
     std::map<HWND, Control> controls_;
+    // The list view that took the last control message: a table fill sends millions to one.
+    HWND lastListViewHandle_ = nullptr;
+    ListViewControl* lastListView_ = nullptr;
     std::unique_ptr<KeyRouter> keys_;
     std::unique_ptr<QTimer> modalTimer_;
     int eventDepth_ = 0;
