@@ -18,6 +18,8 @@ namespace {
 // Beyond this many row bands a window-sized image gains less than thread start-up costs.
 constexpr int kMaxRasterThreads = 8;
 
+std::size_t batchLimit = RasterSurface::kDefaultBatchLimit;
+
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
@@ -32,6 +34,12 @@ int RasterThreads() {
         return std::clamp(cores, 1, kMaxRasterThreads);
     }();
     return threads;
+}
+
+std::size_t RasterSurface::BatchLimit() { return batchLimit; }
+
+void RasterSurface::SetBatchLimit(std::size_t polygons) {
+    batchLimit = polygons == 0 ? kDefaultBatchLimit : polygons;
 }
 
 std::uint32_t ToPixel(COLORREF color) {
@@ -87,8 +95,20 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     for (int i = 0; i < count; ++i) corners_[static_cast<std::size_t>(i)] = raster::Point{points[i].x, points[i].y};
     const raster::Pen rasterPen{pen.width, ToPixel(pen.color), true};
     const raster::Brush rasterBrush{ToPixel(brush), true};
-    if (image->format() != QImage::Format_RGB32 ||
-        !batch_.Add(corners_.data(), count, rasterPen, rasterBrush)) {
+    if (image->format() != QImage::Format_RGB32) {
+        Fallback().Polygon(points, count, pen, brush);
+        return;
+    }
+    if (batch_.Size() == 0) {
+        // Room for a full batch of triangles; pages are only taken as they are written.
+        batch_.Reserve(batchLimit, 3 * batchLimit);
+    }
+    bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
+    if (!added && batch_.Size() > 0) {
+        DrawBatch();  // out of room for points: the polygon starts the next batch
+        added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
+    }
+    if (!added) {
         Fallback().Polygon(points, count, pen, brush);
         return;
     }
@@ -101,7 +121,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     // Half the pen's width and a pixel for rounding, kept clear of overflow.
     const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
     work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN, bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
-    if (batch_.Size() >= kBatchLimit) DrawBatch();
+    if (batch_.Size() >= batchLimit) DrawBatch();
 }
 
 void RasterSurface::Flush() {

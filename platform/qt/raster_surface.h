@@ -1,8 +1,8 @@
 // A paint's drawing into a window's backing image through the platform's own polygon
-// rasterizer. Polygons are recorded and drawn in order, in batches of bounded size, by a few
-// threads, each over a band of rows with its share of the work: when a batch is full, when the
-// paint ends, before any other drawing and before the image is read or resized. Whatever the
-// rasterizer does not take is drawn with QPainter.
+// rasterizer. Polygons are recorded in batches of bounded size and each batch is drawn, as if
+// in order, by a few threads, each over a band of rows with its share of the work: when the
+// batch is full, when the paint ends, before any other drawing and before the image is read or
+// resized. Whatever the rasterizer does not take is drawn with QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
@@ -22,8 +22,13 @@ class QPainterSurface;
 
 class RasterSurface : public PaintSurface {
 public:
-    // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size.
-    static constexpr std::size_t kBatchLimit = 65536;
+    // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size, about
+    // 19 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
+    // paint is quicker in few large batches than in many small ones.
+    static constexpr std::size_t kDefaultBatchLimit = std::size_t{1} << 18;
+    static std::size_t BatchLimit();
+    // For paints that must cross a batch boundary while small; 0 restores the default.
+    static void SetBatchLimit(std::size_t polygons);
 
     RasterSurface(ClientArea& client, const Region& clip);
     ~RasterSurface() override;

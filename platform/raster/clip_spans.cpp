@@ -110,7 +110,6 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
             std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
             for (std::uint32_t i = 0; i < band.count; ++i) {
                 Unclaim(row, intervals[i].left, intervals[i].right);
-                unclaimed_ += intervals[i].right - intervals[i].left;
             }
         }
     }
@@ -132,7 +131,9 @@ void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
             return;
         }
     }
-    fullGroups_[group * words_ + word] = 1;
+    std::uint8_t& mark = fullGroups_[group * words_ + word];
+    fullMarks_ += mark == 0 ? 1 : 0;
+    mark = 1;
 }
 
 bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {

@@ -102,7 +102,6 @@ public:
             const std::uint64_t fresh = bits & ~claimed[w];
             if (fresh != 0) {
                 claimed[w] |= fresh;
-                unclaimed_ -= __builtin_popcountll(fresh);
                 if (claimed[w] == ~std::uint64_t{0}) {
                     NoteFullWord(row, static_cast<std::size_t>(w));
                 }
@@ -117,7 +116,7 @@ public:
 
     // Whether every pixel of [left, right) x [top, bottom) that this writer may write is claimed.
     bool Claimed(int left, int top, int right, int bottom) const;
-    bool Full() const { return unclaimed_ == 0; }
+    bool Full() const { return fullMarks_ == fullGroups_.size(); }
 
 private:
     // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
@@ -146,7 +145,7 @@ private:
     std::size_t words_;                  // per row, covering columns [0, right_)
     std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
     std::vector<std::uint8_t> fullGroups_;  // per group of rows and word: 1 when every bit is set
-    std::int64_t unclaimed_ = 0;
+    std::size_t fullMarks_ = 0;             // how many of them are 1
 };
 
 }  // namespace raster

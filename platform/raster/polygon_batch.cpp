@@ -22,12 +22,11 @@ bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
 // More threads than this only add start-up time for a surface of a window's size.
 constexpr int kMaxThreads = 64;
 
-}  // namespace
+// A record names its first point in 32 bits.
+constexpr std::size_t kMaxPoints = std::numeric_limits<std::uint32_t>::max();
 
-bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Brush& brush) {
-    if (points == nullptr || count < 2) {
-        return false;
-    }
+// Every pixel a polygon can touch, outline included: [left, right) x [top, bottom).
+Rect PixelBounds(const Point* points, int count, const Pen& pen) {
     std::int64_t minX = points[0].x;
     std::int64_t maxX = points[0].x;
     std::int64_t minY = points[0].y;
@@ -40,14 +39,29 @@ bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Bru
     }
     // Half a wide pen's width, and a pixel more for rounding, on every side.
     const std::int64_t reach = pen.visible && pen.width > 1 ? pen.width / 2 + 2 : 1;
+    return Rect{ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
+                ClampToInt(maxY + reach + 1)};
+}
+
+}  // namespace
+
+bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Brush& brush) {
+    if (points == nullptr || count < 2 ||
+        static_cast<std::size_t>(count) > kMaxPoints - points_.size()) {
+        return false;
+    }
     if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
         styles_.push_back({pen, brush});
     }
-    records_.push_back({points_.size(), count, static_cast<std::uint32_t>(styles_.size() - 1),
-                        ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
-                        ClampToInt(maxY + reach + 1)});
+    records_.push_back({static_cast<std::uint32_t>(points_.size()), static_cast<std::uint32_t>(count),
+                        static_cast<std::uint32_t>(styles_.size() - 1)});
     points_.insert(points_.end(), points, points + count);
     return true;
+}
+
+void PolygonBatch::Reserve(std::size_t polygons, std::size_t points) {
+    records_.reserve(polygons);
+    points_.reserve(std::min(points, kMaxPoints));
 }
 
 void PolygonBatch::Render(const Surface& surface, int threads) const {
@@ -75,11 +89,13 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
         PolygonScanner scanner;
         // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
         for (auto r = records_.rbegin(); r != records_.rend() && !out.Full(); ++r) {
-            if (out.Claimed(r->left, r->top, r->right, r->bottom)) {
-                continue;
-            }
+            const Point* points = points_.data() + r->first;
+            const int count = static_cast<int>(r->count);
             const Style& s = styles_[r->style];
-            scanner.Draw(points_.data() + r->first, r->count, s.pen, s.brush, out);
+            const Rect bounds = PixelBounds(points, count, s.pen);
+            if (!out.Claimed(bounds.left, bounds.top, bounds.right, bounds.bottom)) {
+                scanner.Draw(points, count, s.pen, s.brush, out);
+            }
         }
     };
     std::vector<std::thread> workers;

@@ -29,8 +29,11 @@ namespace raster {
 class PolygonBatch {
 public:
     // Records the polygon with copies of its points, pen and brush. False, recording nothing,
-    // for a null array or fewer than two points (the platform's Polygon fails on those too).
+    // for a null array or fewer than two points (the platform's Polygon fails on those too),
+    // and when the batch cannot hold more points (Render and Clear it, then add again).
     bool Add(const Point* points, int count, const Pen& pen, const Brush& brush);
+    // Room for so many polygons and points, so a large batch grows without being copied.
+    void Reserve(std::size_t polygons, std::size_t points);
 
     // Draws every recorded polygon into the whole surface.
     void Render(const Surface& surface, int threads) const;
@@ -46,15 +49,11 @@ private:
         Pen pen;
         Brush brush;
     };
-    // Bounds hold every pixel the polygon can touch, outline included: [left, right) x [top, bottom).
+    // Kept small, as a paint may hold a million: the bounds are worked out again where drawn.
     struct Record {
-        std::size_t first;
-        int count;
+        std::uint32_t first;
+        std::uint32_t count;
         std::uint32_t style;
-        int left;
-        int top;
-        int right;
-        int bottom;
     };
 
     std::vector<Point> points_;

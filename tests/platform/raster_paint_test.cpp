@@ -35,6 +35,9 @@ const Style kStyles[] = {
     {5, RGB(10, 20, 30), RGB(250, 180, 60)},
 };
 
+// Small enough for QPainter to draw the reference at once.
+constexpr std::size_t kSmallBatch = 65536;
+
 struct Shape {
     POINT corners[3];
     int style;
@@ -49,7 +52,7 @@ std::vector<Shape> Shapes(int width, int height) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
     };
-    const int count = static_cast<int>(RasterSurface::kBatchLimit) + 5000;
+    const int count = static_cast<int>(kSmallBatch) + 5000;
     for (int i = 0; i < count; ++i) {
         const int box = i > count - 40 ? 260 : 24;
         const int x = next(width + box) - box / 2;
@@ -123,7 +126,9 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
     for (const RECT& r : rects) InvalidateRect(hwnd, &r, TRUE);
     shapes = Shapes(before.width(), before.height());
     wholeFirst = false;
+    RasterSurface::SetBatchLimit(kSmallBatch);
     UpdateWindow(hwnd);
+    RasterSurface::SetBatchLimit(0);
     const QImage& ours = client->Image();
 
     QImage reference = before.copy();
