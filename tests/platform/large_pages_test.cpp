@@ -43,10 +43,19 @@ bool MarkedForLargePages(const void* address) {
     return FlagsOfMappingHolding(address).find(" hg") != std::string::npos;
 }
 
+// Whether the system gives large pages to memory that asks for them.
+bool SystemOffersLargePages() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(setting, text);
+    return !text.empty() && text.find("[never]") == std::string::npos;
+}
+
 TEST(LargeBlockPages, OnlyLargeBlocksAreMarked) {
 #ifdef VELTRANO_TEST_ASAN
     GTEST_SKIP() << "the policy is left out under AddressSanitizer";
 #endif
+    if (!SystemOffersLargePages()) GTEST_SKIP() << "this system offers no large pages";
     struct Case {
         std::size_t bytes;
         bool marked;
