@@ -1,7 +1,8 @@
 // One transform over a large model, as ns per vertex and as a ratio to copying the same
 // vertex array, both measured in this run. Each transform's rows are reported twice:
 // against a copy into an array that already exists, and against a copy into a new one, which
-// like the transform's staging list pays for fresh memory every time.
+// like the transform's staging list pays for fresh memory every time. Built with the viewer's
+// allocation policy for large blocks, as the viewer runs its transforms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
