@@ -142,8 +142,8 @@ private:
     int rowEnd_;
     int left_;
     int right_;
-    std::size_t words_;                  // per row, covering columns [0, right_)
-    std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
+    std::size_t words_;                     // per row, covering columns [0, right_)
+    std::vector<std::uint64_t> claimed_;    // a bit per pixel of the rows [rowBegin_, rowEnd_)
     std::vector<std::uint8_t> fullGroups_;  // per group of rows and word: 1 when every bit is set
     std::size_t fullMarks_ = 0;             // how many of them are 1
 };
