@@ -36,8 +36,6 @@ int RasterThreads() {
     return threads;
 }
 
-std::size_t RasterSurface::BatchLimit() { return batchLimit; }
-
 void RasterSurface::SetBatchLimit(std::size_t polygons) {
     batchLimit = polygons == 0 ? kDefaultBatchLimit : polygons;
 }

@@ -26,7 +26,6 @@ public:
     // 19 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
     // paint is quicker in few large batches than in many small ones.
     static constexpr std::size_t kDefaultBatchLimit = std::size_t{1} << 18;
-    static std::size_t BatchLimit();
     // For paints that must cross a batch boundary while small; 0 restores the default.
     static void SetBatchLimit(std::size_t polygons);
 
