@@ -23,7 +23,7 @@ class QPainterSurface;
 class RasterSurface : public PaintSurface {
 public:
     // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size, about
-    // 19 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
+    // 9 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
     // paint is quicker in few large batches than in many small ones.
     static constexpr std::size_t kDefaultBatchLimit = std::size_t{1} << 18;
     // For paints that must cross a batch boundary while small; 0 restores the default.
