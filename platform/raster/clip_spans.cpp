@@ -78,10 +78,10 @@ void Unclaim(std::uint64_t* row, int left, int right) {
     for (int w = firstWord; w <= lastWord; ++w) {
         std::uint64_t bits = ~std::uint64_t{0};
         if (w == firstWord) {
-            bits &= ~std::uint64_t{0} << (left & 63);
+            bits &= BitsFrom(left);
         }
         if (w == lastWord) {
-            bits &= ~std::uint64_t{0} >> (63 - ((right - 1) & 63));
+            bits &= BitsThrough(right - 1);
         }
         row[w] &= ~bits;
     }
@@ -162,8 +162,8 @@ bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
 bool SpanWriter::ClaimedRows(int lo, int first, int hi, int end) const {
     const int firstWord = lo >> 6;
     const int lastWord = (hi - 1) >> 6;
-    const std::uint64_t headBits = ~std::uint64_t{0} << (lo & 63);
-    const std::uint64_t tailBits = ~std::uint64_t{0} >> (63 - ((hi - 1) & 63));
+    const std::uint64_t headBits = BitsFrom(lo);
+    const std::uint64_t tailBits = BitsThrough(hi - 1);
     for (int y = first; y < end; ++y) {
         const std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
         if (firstWord == lastWord) {

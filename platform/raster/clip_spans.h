@@ -61,6 +61,13 @@ private:
     Rect bounds_{0, 0, 0, 0};
 };
 
+// Within the 64-column word that holds `column`: the bits of the columns from it on, and of
+// those up to it, itself included.
+[[gnu::always_inline]] inline std::uint64_t BitsFrom(std::int64_t column) { return ~std::uint64_t{0} << (column & 63); }
+[[gnu::always_inline]] inline std::uint64_t BitsThrough(std::int64_t column) {
+    return ~std::uint64_t{0} >> (63 - (column & 63));
+}
+
 // Writes one-colour spans into a surface, cut to the clip and to the rows [rowBegin, rowEnd)
 // that this writer owns, so that threads drawing disjoint rows never touch the same pixel.
 //
@@ -94,10 +101,10 @@ public:
         std::uint64_t* claimed = claimed_.data() + row * words_;
         std::uint32_t* const line = surface_.pixels + surface_.stridePixels * y;
         const std::int64_t lastWord = (hi - 1) >> 6;
-        std::uint64_t bits = ~std::uint64_t{0} << (lo & 63);
+        std::uint64_t bits = BitsFrom(lo);
         for (std::int64_t w = lo >> 6;; ++w) {
             if (w == lastWord) {
-                bits &= ~std::uint64_t{0} >> (63 - ((hi - 1) & 63));
+                bits &= BitsThrough(hi - 1);
             }
             const std::uint64_t fresh = bits & ~claimed[w];
             if (fresh != 0) {
