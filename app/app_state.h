@@ -35,7 +35,8 @@ private:
 
 class ViewerFlags {
 public:
-    ViewerFlags() : fileChosen_(false), dialogClosed_(false), pictureReady_(false), hwndList_(nullptr) {}
+    ViewerFlags()
+        : fileChosen_(false), dialogClosed_(false), pictureReady_(false), hwndList_(nullptr) {}
     ~ViewerFlags() {}
 
     bool fileChosen() const { return fileChosen_; }

@@ -56,8 +56,8 @@ void OnLoadMenuCommand(HWND hwndMain) {
     if (!viewerFlags.fileChosen()) {
         // Reopened after a close with nothing chosen, the dialog comes back without a notice:
         // nothing has been loaded yet.
-        const HWND dialog = CreateDialogParamA(appContext.hInstance(), "Students", hwndMain,
-                                               ControlDlgProc, 0);
+        const HWND dialog =
+            CreateDialogParamA(appContext.hInstance(), "Students", hwndMain, ControlDlgProc, 0);
         if (dialog == nullptr) {
             ShowDialogCreationFailed();
         }
@@ -75,11 +75,8 @@ INT_PTR CALLBACK ControlDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         viewerFlags.setHwndList(GetDlgItem(hwnd, kVertexTable));
         viewerFlags.SetupVertexTable(viewerFlags.hwndList());
         return TRUE;
-    case WM_COMMAND:
-        OnControlCommand(hwnd, LOWORD(wParam), HIWORD(wParam), lParam);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_COMMAND: OnControlCommand(hwnd, LOWORD(wParam), HIWORD(wParam), lParam); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -91,10 +88,7 @@ void OnControlCommand(HWND hwnd, int id, WORD, LPARAM) {
         appContext.setHwndDialog(nullptr);
         viewerFlags.setDialogClosed(true);
         break;
-    case kLoadButton:
-        LoadChosenFile(hwnd);
-        break;
-    default:
-        break;
+    case kLoadButton: LoadChosenFile(hwnd); break;
+    default: break;
     }
 }

@@ -100,8 +100,8 @@ char* WriteMagnitude(char* p, double a) {
         return p;
     }
     const std::uint64_t whole = a < 0x1p64 ? static_cast<std::uint64_t>(a) : 0;
-    const Significand s = (whole != 0 && static_cast<double>(whole) == a) ? FromWholeNumber(whole)
-                                                                          : FromAnyValue(a);
+    const Significand s =
+        (whole != 0 && static_cast<double>(whole) == a) ? FromWholeNumber(whole) : FromAnyValue(a);
     int exponent = s.exponent;
     // The first three digits decide the two that are kept; 100 means the rounding carried.
     const int first3 = static_cast<int>(s.digits / kPow10[kDigits - 3]);
@@ -241,6 +241,4 @@ std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
     return 0;
 }
 
-void FormatCoordinate(double value, char* szTEMP) {
-    FormatCoordinate(value, szTEMP, 100);
-}
+void FormatCoordinate(double value, char* szTEMP) { FormatCoordinate(value, szTEMP, 100); }

@@ -30,10 +30,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
     if (!appContext.RegisterMainClass(MainWndProc, hInstance, szAppName)) {
         ShowClassRegistrationFailed();
     }
-    const HWND hwnd = CreateWindowExA(0, szAppName, "Veltrano",
-                                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr,
-                                      hInstance, nullptr);
+    const HWND hwnd = CreateWindowExA(
+        0, szAppName, "Veltrano", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+        CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, hInstance, nullptr);
     if (hwnd == nullptr) {
         ShowMainWindowFailed();
     }
@@ -58,23 +57,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_KEYDOWN:
         switch (LOWORD(wParam)) {
-        case VK_LEFT:
-            TransformAndRepaint(hwnd, TurnLeft);
-            break;
-        case VK_UP:
-            TransformAndRepaint(hwnd, TurnUp);
-            break;
-        case VK_DOWN:
-            TransformAndRepaint(hwnd, TurnDown);
-            break;
-        case VK_ADD:
-            TransformAndRepaint(hwnd, ZoomIn);
-            break;
-        case VK_SUBTRACT:
-            TransformAndRepaint(hwnd, ZoomOut);
-            break;
-        default:
-            break;
+        case VK_LEFT: TransformAndRepaint(hwnd, TurnLeft); break;
+        case VK_UP: TransformAndRepaint(hwnd, TurnUp); break;
+        case VK_DOWN: TransformAndRepaint(hwnd, TurnDown); break;
+        case VK_ADD: TransformAndRepaint(hwnd, ZoomIn); break;
+        case VK_SUBTRACT: TransformAndRepaint(hwnd, ZoomOut); break;
+        default: break;
         }
         return 0;
     case WM_PAINT:
@@ -96,10 +84,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             PostQuitMessage(0);
         }
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }

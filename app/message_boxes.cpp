@@ -35,8 +35,7 @@ void ShowDialogCreationFailed() {
 }
 
 void ShowAlreadyLoaded() {
-    MessageBoxA(nullptr, messageCatalogue.msgAlreadyLoaded(), kCaptionLaLaLa.data(),
-                MB_ICONERROR);
+    MessageBoxA(nullptr, messageCatalogue.msgAlreadyLoaded(), kCaptionLaLaLa.data(), MB_ICONERROR);
 }
 
 void ShowOnlyOneDatabase(HWND hwndDialog) {

@@ -18,9 +18,7 @@ char szHeaderZ[] = "z:=";
 char* const kHeaders[kColumnCount] = {szHeaderX, szHeaderY, szHeaderZ, szHeaderX, szHeaderY,
                                       szHeaderZ, szHeaderX, szHeaderY, szHeaderZ};
 
-double Coordinate(const Vertex& v, int axis) {
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
+double Coordinate(const Vertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 }  // namespace
 

@@ -19,8 +19,7 @@ struct Reading {
     Vertex atFirst{0, 0, 0};
 };
 
-double PlainNumber(const std::string& token)
-{
+double PlainNumber(const std::string& token) {
     std::size_t i = 0;
     bool negative = false;
     if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
@@ -35,14 +34,13 @@ double PlainNumber(const std::string& token)
     if (negative) {
         value = (kModulus - value) % kModulus;
     }
-    const std::int64_t signedValue = value >= kModulus / 2
-        ? static_cast<std::int64_t>(value) - static_cast<std::int64_t>(kModulus)
-        : static_cast<std::int64_t>(value);
+    const std::int64_t signedValue = value >= kModulus / 2 ? static_cast<std::int64_t>(value) -
+                                                                 static_cast<std::int64_t>(kModulus)
+                                                           : static_cast<std::int64_t>(value);
     return static_cast<double>(signedValue);
 }
 
-Reading PlainRead(const std::uint8_t* data, std::size_t size)
-{
+Reading PlainRead(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t stop = text.find_first_of(std::string("\0\x1A", 2));
     if (stop != std::string::npos) {
@@ -73,7 +71,7 @@ Reading PlainRead(const std::uint8_t* data, std::size_t size)
         if (head == "//") {
             ++next;
         } else if (head == "[at_first]" || head == "[plane]" || head == "[camera]" ||
-            head == "[focus]" || head == "[triangles]") {
+                   head == "[focus]" || head == "[triangles]") {
             section = head;
             ++next;
         } else if (section == "none") {
@@ -101,29 +99,24 @@ Reading PlainRead(const std::uint8_t* data, std::size_t size)
     return reading;
 }
 
-bool SameBits(const Vertex& a, const Vertex& b)
-{
-    return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
-}
+bool SameBits(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
 
-void Check(const Reading& expected, const Scene& actual, const char* how)
-{
+void Check(const Reading& expected, const Scene& actual, const char* how) {
     bool same = actual.Vertices().size() == expected.vertices.size() &&
-        SameBits(actual.AtFirst(), expected.atFirst);
+                SameBits(actual.AtFirst(), expected.atFirst);
     for (std::size_t i = 0; same && i < expected.vertices.size(); ++i) {
         same = SameBits(actual.Vertices()[i], expected.vertices[i]);
     }
     if (!same) {
         std::fprintf(stderr, "parser fed %s disagrees: %zu vertices, expected %zu\n", how,
-            actual.Vertices().size(), expected.vertices.size());
+                     actual.Vertices().size(), expected.vertices.size());
         std::abort();
     }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Reading expected = PlainRead(data, size);
     const char* text = reinterpret_cast<const char*>(data);
 

@@ -58,7 +58,7 @@ inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& 
     return true;
 }
 
-inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& c,
-                                int screenWidth, int screenHeight, WindowPoint out[3]) {
+inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& c, int screenWidth,
+                                int screenHeight, WindowPoint out[3]) {
     return MapTriangleToWindow(a, b, c, WindowOrigin(screenWidth, screenHeight), out);
 }

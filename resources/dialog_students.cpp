@@ -30,7 +30,10 @@ extern const DialogTemplate kStudentsDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT |
         DS_FIXEDSYS,
     0,
-    0, 0, 203, 211,
+    0,
+    0,
+    203,
+    211,
     "I'll be back...",
     "MS Shell Dlg",
     10,

@@ -15,12 +15,16 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 
 }  // namespace
 
-const Menu* FindMenu(const char* name) { return SameName(name, kMainMenu.name) ? &kMainMenu : nullptr; }
+const Menu* FindMenu(const char* name) {
+    return SameName(name, kMainMenu.name) ? &kMainMenu : nullptr;
+}
 
 const DialogTemplate* FindDialog(const char* name) {
     return SameName(name, kStudentsDialog.name) ? &kStudentsDialog : nullptr;
 }
 
-const Icon* FindIcon(const char* name) { return SameName(name, kCourceIcon.name) ? &kCourceIcon : nullptr; }
+const Icon* FindIcon(const char* name) {
+    return SameName(name, kCourceIcon.name) ? &kCourceIcon : nullptr;
+}
 
 }  // namespace resources

@@ -8,8 +8,8 @@
 namespace resources {
 
 struct MenuItem {
-    const char* text;   // nullptr for a separator
-    int commandId;      // 0 for a separator or a popup
+    const char* text;            // nullptr for a separator
+    int commandId;               // 0 for a separator or a popup
     const MenuItem* popupItems;  // items of a popup, or nullptr
     int popupCount;
 };
@@ -24,15 +24,15 @@ struct DialogControl {
     int id;
     const char* className;  // "button", "static", "SysListView32"
     const char* text;
-    std::uint32_t style;    // including WS_CHILD | WS_VISIBLE
-    short x, y, cx, cy;     // dialog units
+    std::uint32_t style;  // including WS_CHILD | WS_VISIBLE
+    short x, y, cx, cy;   // dialog units
 };
 
 struct DialogTemplate {
     const char* name;
     std::uint32_t style;
     std::uint32_t exStyle;
-    short x, y, cx, cy;     // dialog units, relative to the owner's client area
+    short x, y, cx, cy;  // dialog units, relative to the owner's client area
     const char* caption;
     const char* fontName;
     int pointSize;

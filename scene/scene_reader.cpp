@@ -14,15 +14,13 @@ constexpr std::uint64_t kFewestBytesPerVertex = 6;
 // A guess for the first block only; later blocks go by the density the file has shown so far.
 constexpr std::uint64_t kTypicalBytesPerVertex = 8;
 
-std::uint64_t FileSize(std::ifstream& file)
-{
+std::uint64_t FileSize(std::ifstream& file) {
     const std::streamoff end = file.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
     const std::streamoff start = file.rdbuf()->pubseekpos(0, std::ios::in);
     return end > 0 && start == 0 ? static_cast<std::uint64_t>(end) : 0;
 }
 
-std::size_t ReadBlock(std::ifstream& file, char* block)
-{
+std::size_t ReadBlock(std::ifstream& file, char* block) {
     file.read(block, static_cast<std::streamsize>(kSceneReadBlockSize));
     return static_cast<std::size_t>(file.gcount());
 }
@@ -30,8 +28,7 @@ std::size_t ReadBlock(std::ifstream& file, char* block)
 // Reserves once for the whole file from the vertices per byte seen so far, so a large file grows
 // its list with one early reallocation instead of a doubling copy near the end.
 void ReserveForRest(VertexList& vertices, std::size_t loadStart, std::uint64_t consumed,
-    std::uint64_t fileSize)
-{
+                    std::uint64_t fileSize) {
     const std::uint64_t added = vertices.size() - loadStart;
     if (added == 0 || consumed == 0 || consumed >= fileSize) {
         return;
@@ -50,8 +47,7 @@ void ReserveForRest(VertexList& vertices, std::size_t loadStart, std::uint64_t c
 }
 
 // Hands back a large spare capacity left by a file whose density changed along the way.
-void TrimSpare(VertexList& vertices)
-{
+void TrimSpare(VertexList& vertices) {
     const std::size_t spare = vertices.capacity() - vertices.size();
     if (spare > vertices.size() / 4 && spare > 4096) {
         vertices.shrink_to_fit();
@@ -60,8 +56,7 @@ void TrimSpare(VertexList& vertices)
 
 }  // namespace
 
-bool LoadScene(const char* path, Scene& target)
-{
+bool LoadScene(const char* path, Scene& target) {
     if (path == nullptr) {
         return false;
     }

@@ -7,18 +7,14 @@
 namespace {
 
 // The format's byte classes as bit masks over the bytes 0 to 63, where all their members lie.
-constexpr std::uint64_t Bit(unsigned byte)
-{
-    return std::uint64_t{1} << byte;
-}
+constexpr std::uint64_t Bit(unsigned byte) { return std::uint64_t{1} << byte; }
 
 constexpr std::uint64_t kSpaceBytes =
     Bit(' ') | Bit('\t') | Bit('\n') | Bit('\v') | Bit('\f') | Bit('\r');
 constexpr std::uint64_t kEndBytes = Bit(0x00) | Bit(0x1A);
 constexpr std::uint64_t kSeparatorBytes = kSpaceBytes | kEndBytes;
 
-bool IsIn(std::uint64_t set, unsigned char byte)
-{
+bool IsIn(std::uint64_t set, unsigned char byte) {
     return (byte < 64u) & (((set >> (byte & 63u)) & 1u) != 0);
 }
 
@@ -27,16 +23,14 @@ bool IsIn(std::uint64_t set, unsigned char byte)
 constexpr std::ptrdiff_t kWordReadSpan = 16;
 constexpr bool kWordReads = std::endian::native == std::endian::little;
 
-std::uint64_t LoadWord(const unsigned char* bytes)
-{
+std::uint64_t LoadWord(const unsigned char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
 // How many of the word's bytes, from its first, are decimal digits in a row.
-unsigned LeadingDigits(std::uint64_t word)
-{
+unsigned LeadingDigits(std::uint64_t word) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     const std::uint64_t low = word & ~kHighBits;
     const std::uint64_t aboveNine = low + 0x4646464646464646u;
@@ -46,8 +40,7 @@ unsigned LeadingDigits(std::uint64_t word)
 }
 
 // The value of the word's first `digits` bytes (1 to 8 decimal digits), combined pairwise.
-std::uint32_t DigitsValue(std::uint64_t word, unsigned digits)
-{
+std::uint32_t DigitsValue(std::uint64_t word, unsigned digits) {
     word = (word & 0x0F0F0F0F0F0F0F0Fu) << (8u * (8u - digits));
     word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
     word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
@@ -55,15 +48,13 @@ std::uint32_t DigitsValue(std::uint64_t word, unsigned digits)
     return static_cast<std::uint32_t>(word);
 }
 
-bool Is(const unsigned char* bytes, std::size_t size, const char* marker)
-{
+bool Is(const unsigned char* bytes, std::size_t size, const char* marker) {
     return size == std::strlen(marker) && std::memcmp(bytes, marker, size) == 0;
 }
 
 }  // namespace
 
-bool SceneTextParser::Feed(const char* data, std::size_t size)
-{
+bool SceneTextParser::Feed(const char* data, std::size_t size) {
     if (ended_) {
         return false;
     }
@@ -131,8 +122,7 @@ bool SceneTextParser::Feed(const char* data, std::size_t size)
     }
 }
 
-void SceneTextParser::Finish()
-{
+void SceneTextParser::Finish() {
     if (openLength_ > 0) {
         TakeOpenToken();
     }
@@ -142,8 +132,7 @@ void SceneTextParser::Finish()
     ended_ = true;
 }
 
-void SceneTextParser::TakeToken(const unsigned char* bytes, std::size_t size)
-{
+void SceneTextParser::TakeToken(const unsigned char* bytes, std::size_t size) {
     if (filled_ == 0 && !StartsRecord(bytes, size)) {
         return;
     }
@@ -152,8 +141,7 @@ void SceneTextParser::TakeToken(const unsigned char* bytes, std::size_t size)
     TakeNumber(number.Value());
 }
 
-void SceneTextParser::TakeOpenToken()
-{
+void SceneTextParser::TakeOpenToken() {
     const std::size_t size = openLength_;
     openLength_ = 0;
     // openHead_ holds the whole token whenever it is short enough to be a marker.
@@ -164,8 +152,7 @@ void SceneTextParser::TakeOpenToken()
 }
 
 // Only the head token of a record may be a marker; inside a record every token is a number.
-bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
-{
+bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size) {
     if (size <= kLongestMarker && (bytes[0] == '[' || bytes[0] == '/')) {
         if (Is(bytes, size, "//")) {
             return false;
@@ -174,8 +161,8 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
             const char* header;
             SectionState section;
         } kHeaders[] = {
-            {"[at_first]", SectionState::AtFirst}, {"[plane]", SectionState::Plane},
-            {"[camera]", SectionState::Camera},    {"[focus]", SectionState::Focus},
+            {"[at_first]", SectionState::AtFirst},    {"[plane]", SectionState::Plane},
+            {"[camera]", SectionState::Camera},       {"[focus]", SectionState::Focus},
             {"[triangles]", SectionState::Triangles},
         };
         for (const auto& h : kHeaders) {
@@ -188,8 +175,7 @@ bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size)
     return BeginRecord();
 }
 
-bool SceneTextParser::BeginRecord()
-{
+bool SceneTextParser::BeginRecord() {
     switch (section_) {
     case SectionState::None: return false;
     case SectionState::Plane: needed_ = 2; break;
@@ -201,12 +187,13 @@ bool SceneTextParser::BeginRecord()
     return true;
 }
 
-void SceneTextParser::CompleteRecord()
-{
+void SceneTextParser::CompleteRecord() {
     filled_ = 0;
     switch (section_) {
     case SectionState::Triangles: target_.Append(Vertex{values_[0], values_[1], values_[2]}); break;
-    case SectionState::AtFirst: target_.SetAtFirst(Vertex{values_[0], values_[1], values_[2]}); break;
+    case SectionState::AtFirst:
+        target_.SetAtFirst(Vertex{values_[0], values_[1], values_[2]});
+        break;
     case SectionState::Camera: section_ = SectionState::None; break;
     case SectionState::None:
     case SectionState::Plane:

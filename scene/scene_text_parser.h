@@ -38,8 +38,7 @@ private:
     void TakeOpenToken();
     bool StartsRecord(const unsigned char* bytes, std::size_t size);
     bool BeginRecord();
-    void TakeNumber(double value)
-    {
+    void TakeNumber(double value) {
         values_[filled_++] = value;
         if (filled_ == needed_) {
             CompleteRecord();

@@ -10,8 +10,7 @@
 // Resumable, so a token cut in two by a read block converts exactly as the whole token does.
 class TokenNumber {
 public:
-    void Scan(const unsigned char* bytes, std::size_t size)
-    {
+    void Scan(const unsigned char* bytes, std::size_t size) {
         std::size_t i = 0;
         if (phase_ == Phase::Start && size > 0) {
             phase_ = Phase::Digits;
@@ -35,8 +34,7 @@ public:
         magnitude_ = value;
     }
 
-    double Value() const
-    {
+    double Value() const {
         const std::uint32_t bits = negative_ ? 0u - magnitude_ : magnitude_;
         return static_cast<double>(static_cast<std::int32_t>(bits));
     }

@@ -9,6 +9,9 @@ scripts/install-deps.sh
 jobs=${JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 
+echo "== formatting"
+scripts/check-format.sh
+
 echo "== build and test"
 BUILD_DIR=build scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"

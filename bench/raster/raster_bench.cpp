@@ -129,13 +129,14 @@ void Register() {
         threadCounts.push_back(cores);
     }
     const std::vector<std::pair<std::string, SceneKind>> scenes = {
-        {"small/1e3", {1'000, 40}},   {"small/1e4", {10'000, 40}},     {"small/1e5", {100'000, 40}},
+        {"small/1e3", {1'000, 40}},     {"small/1e4", {10'000, 40}},  {"small/1e5", {100'000, 40}},
         {"small/1e6", {1'000'000, 40}}, {"large/1e4", {10'000, 300}},
     };
     for (const auto& [name, kind] : scenes) {
         for (int threads : threadCounts) {
-            benchmark::RegisterBenchmark(("Repaint/" + name + "/threads:" + std::to_string(threads)).c_str(),
-                                         BM_Repaint, kind, threads)
+            benchmark::RegisterBenchmark(
+                ("Repaint/" + name + "/threads:" + std::to_string(threads)).c_str(), BM_Repaint,
+                kind, threads)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }

@@ -26,13 +26,11 @@ namespace {
 
 constexpr int kTriangleCounts[] = {100000, 1000000};
 
-std::string FileFor(const std::filesystem::path& folder, int triangles)
-{
+std::string FileFor(const std::filesystem::path& folder, int triangles) {
     return (folder / ("triangles-" + std::to_string(triangles) + ".txt")).string();
 }
 
-void WriteSceneFile(const std::string& path, int triangles)
-{
+void WriteSceneFile(const std::string& path, int triangles) {
     std::mt19937 random(static_cast<std::uint32_t>(triangles));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::string chunk = "[at_first]\r\n100 100 100\r\n[triangles]\r\n";
@@ -50,24 +48,40 @@ void WriteSceneFile(const std::string& path, int triangles)
 }
 
 // The reference the reader is measured against: stream extraction of every token.
-bool NaiveLoadScene(const char* path, Scene& target)
-{
+bool NaiveLoadScene(const char* path, Scene& target) {
     std::ifstream file(path);
     if (!file.is_open()) {
         return false;
     }
     enum class Section { None, AtFirst, Plane, Camera, Focus, Triangles } section = Section::None;
     std::string token;
-    const auto next = [&]() { return file >> token ? static_cast<double>(std::atol(token.c_str())) : 0.0; };
+    const auto next = [&]() {
+        return file >> token ? static_cast<double>(std::atol(token.c_str())) : 0.0;
+    };
     while (file >> token) {
         if (token == "//") {
             continue;
         }
-        if (token == "[at_first]") { section = Section::AtFirst; continue; }
-        if (token == "[plane]") { section = Section::Plane; continue; }
-        if (token == "[camera]") { section = Section::Camera; continue; }
-        if (token == "[focus]") { section = Section::Focus; continue; }
-        if (token == "[triangles]") { section = Section::Triangles; continue; }
+        if (token == "[at_first]") {
+            section = Section::AtFirst;
+            continue;
+        }
+        if (token == "[plane]") {
+            section = Section::Plane;
+            continue;
+        }
+        if (token == "[camera]") {
+            section = Section::Camera;
+            continue;
+        }
+        if (token == "[focus]") {
+            section = Section::Focus;
+            continue;
+        }
+        if (token == "[triangles]") {
+            section = Section::Triangles;
+            continue;
+        }
         const double first = static_cast<double>(std::atol(token.c_str()));
         switch (section) {
         case Section::None: break;
@@ -83,14 +97,17 @@ bool NaiveLoadScene(const char* path, Scene& target)
         }
         case Section::Plane: next(); break;
         case Section::Focus: break;
-        case Section::Camera: next(); next(); section = Section::None; break;
+        case Section::Camera:
+            next();
+            next();
+            section = Section::None;
+            break;
         }
     }
     return true;
 }
 
-std::uint64_t ByteScan(const char* path)
-{
+std::uint64_t ByteScan(const char* path) {
     std::ifstream file(path, std::ios::binary);
     const std::unique_ptr<char[]> block(new char[kSceneReadBlockSize]);
     std::uint64_t sum = 0;
@@ -108,8 +125,7 @@ std::uint64_t ByteScan(const char* path)
 
 using Loader = bool (*)(const char*, Scene&);
 
-void RunLoad(benchmark::State& state, const std::string& path, Loader load)
-{
+void RunLoad(benchmark::State& state, const std::string& path, Loader load) {
     std::optional<Scene> target;
     for (auto _ : state) {
         target.emplace();
@@ -123,23 +139,21 @@ void RunLoad(benchmark::State& state, const std::string& path, Loader load)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-        static_cast<std::int64_t>(std::filesystem::file_size(path)));
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
-void RunByteScan(benchmark::State& state, const std::string& path)
-{
+void RunByteScan(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(ByteScan(path.c_str()));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-        static_cast<std::int64_t>(std::filesystem::file_size(path)));
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
 // Keeps each run's wall time per iteration so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
@@ -155,8 +169,7 @@ public:
     std::map<std::string, double> seconds;
 };
 
-bool SameScene(const Scene& a, const Scene& b)
-{
+bool SameScene(const Scene& a, const Scene& b) {
     if (a.Count() != b.Count() || a.AtFirst().x != b.AtFirst().x) {
         return false;
     }
@@ -168,8 +181,7 @@ bool SameScene(const Scene& a, const Scene& b)
     return true;
 }
 
-double PeakResidentMegabytes()
-{
+double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -177,10 +189,9 @@ double PeakResidentMegabytes()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-        ("veltrano-reader-bench-" + std::to_string(getpid()));
+                                         ("veltrano-reader-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     for (int triangles : kTriangleCounts) {
         WriteSceneFile(FileFor(folder, triangles), triangles);
@@ -192,15 +203,17 @@ int main(int argc, char** argv)
     {
         Scene target;
         LoadScene(largest.c_str(), target);
-        std::printf("one load of %s: peak resident memory grew by %.1f MB; vertices %.1f MB, "
-                    "capacity %.1f MB\n",
+        std::printf(
+            "one load of %s: peak resident memory grew by %.1f MB; vertices %.1f MB, "
+            "capacity %.1f MB\n",
             largest.c_str(), PeakResidentMegabytes() - residentBefore,
             static_cast<double>(target.Vertices().size() * sizeof(Vertex)) / 1048576.0,
             static_cast<double>(target.Vertices().capacity() * sizeof(Vertex)) / 1048576.0);
         Scene naive;
         NaiveLoadScene(largest.c_str(), naive);
         if (!SameScene(target, naive)) {
-            std::fprintf(stderr, "the reader and the naive reader disagree on %s\n", largest.c_str());
+            std::fprintf(stderr, "the reader and the naive reader disagree on %s\n",
+                         largest.c_str());
             return 1;
         }
     }
@@ -209,11 +222,15 @@ int main(int argc, char** argv)
         const std::string path = FileFor(folder, triangles);
         const std::string suffix = "/triangles:" + std::to_string(triangles);
         benchmark::RegisterBenchmark(("LoadScene" + suffix).c_str(), RunLoad, path, &LoadScene)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("NaiveReader" + suffix).c_str(), RunLoad, path,
-            &NaiveLoadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+                                     &NaiveLoadScene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("ByteScan" + suffix).c_str(), RunByteScan, path)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 
     std::fflush(stdout);
@@ -222,8 +239,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-18s %12s %10s %14s %14s\n", "triangles", "load ms", "load MB/s",
-        "naive/load", "load/bytescan");
+    std::printf("\n%-18s %12s %10s %14s %14s\n", "triangles", "load ms", "load MB/s", "naive/load",
+                "load/bytescan");
     for (int triangles : kTriangleCounts) {
         const std::string suffix = "/triangles:" + std::to_string(triangles);
         const auto find = [&](const std::string& name) {
@@ -239,7 +256,7 @@ int main(int argc, char** argv)
         const double megabytes =
             static_cast<double>(std::filesystem::file_size(FileFor(folder, triangles))) / 1e6;
         std::printf("%-18d %12.1f %10.0f %13.1fx %13.1fx\n", triangles, load * 1e3,
-            megabytes / load, naive / load, scan > 0.0 ? load / scan : 0.0);
+                    megabytes / load, naive / load, scan > 0.0 ? load / scan : 0.0);
     }
     std::printf("targets at 1e6 triangles: naive/load at least 5x, load under 200 ms\n");
 

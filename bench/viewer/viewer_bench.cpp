@@ -126,41 +126,50 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     auto keyTotal = std::make_shared<double>(0);
     e2e::UserScript script;
     script.SetPollMs(1);
-    script.Step("menu", [] { return e2e::MenuItem(QString::fromUtf8("Загрузка...")) != nullptr; },
-                [] { e2e::MenuItem(QString::fromUtf8("Загрузка..."))->trigger(); });
-    script.Step("Load", [] { return e2e::DialogButton("Load") != nullptr; },
-                [] { e2e::DialogButton("Load")->click(); });
-    script.Step("answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-                [path, start] {
-                    *start = Clock::now();
-                    e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path));
-                });
+    script.Step(
+        "menu", [] { return e2e::MenuItem(QString::fromUtf8("Загрузка...")) != nullptr; },
+        [] { e2e::MenuItem(QString::fromUtf8("Загрузка..."))->trigger(); });
+    script.Step(
+        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
+        [] { e2e::DialogButton("Load")->click(); });
+    script.Step(
+        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
+        [path, start] {
+            *start = Clock::now();
+            e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path));
+        });
     // The first paint ends with the first drift step, which moves the first vertex.
     // The table is filled before the picture is marked ready, so it is complete by then.
-    script.WaitFor("the first picture and the table", [triangles, start, figures] {
-        QAbstractItemModel* table = e2e::VertexTable();
-        if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x) ||
-            table == nullptr || table->rowCount() != triangles) {
-            return false;
-        }
-        figures->loadSeconds = Seconds(*start);
-        return true;
-    }, 600000);
+    script.WaitFor(
+        "the first picture and the table",
+        [triangles, start, figures] {
+            QAbstractItemModel* table = e2e::VertexTable();
+            if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x) ||
+                table == nullptr || table->rowCount() != triangles) {
+                return false;
+            }
+            figures->loadSeconds = Seconds(*start);
+            return true;
+        },
+        600000);
     for (int i = 0; i < kKeyPresses; ++i) {
         script.Do("press Left", [start, expected] {
             *expected = AfterLeftPress(scene.At(0));
             *start = Clock::now();
             QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
         });
-        script.WaitFor("the repainted turn", [start, expected, keyTotal, figures] {
-            if (!SameVertex(scene.At(0), *expected)) {
-                return false;
-            }
-            const double seconds = Seconds(*start);
-            *keyTotal += seconds;
-            figures->slowestKeySeconds = std::max(figures->slowestKeySeconds, seconds);
-            return true;
-        }, 600000);
+        script.WaitFor(
+            "the repainted turn",
+            [start, expected, keyTotal, figures] {
+                if (!SameVertex(scene.At(0), *expected)) {
+                    return false;
+                }
+                const double seconds = Seconds(*start);
+                *keyTotal += seconds;
+                figures->slowestKeySeconds = std::max(figures->slowestKeySeconds, seconds);
+                return true;
+            },
+            600000);
     }
     script.Do("check and report", [triangles, path, figures, keyTotal, out] {
         figures->keySeconds = *keyTotal / kKeyPresses;
@@ -267,13 +276,18 @@ void BM_Viewer(benchmark::State& state) {
         state.counters["load_target_ms"] = targets.loadMs;
         state.counters["peak_target_MB"] = targets.peakMb;
     }
-    state.counters["targets_met"] = keyMs < targets.keyMs && (targets.loadMs == 0 || loadMs < targets.loadMs) &&
+    state.counters["targets_met"] = keyMs < targets.keyMs &&
+                                    (targets.loadMs == 0 || loadMs < targets.loadMs) &&
                                     (targets.peakMb == 0 || peakMb < targets.peakMb);
 }
 
 BENCHMARK(BM_Viewer)
-    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

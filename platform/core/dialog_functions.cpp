@@ -15,7 +15,9 @@ HWND WINAPI CreateDialogParamA(HINSTANCE, LPCSTR lpTemplateName, HWND hWndParent
                                               dwInitParam);
 }
 
-HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) { return platform::DialogItem(System(), hDlg, nIDDlgItem); }
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
+    return platform::DialogItem(System(), hDlg, nIDDlgItem);
+}
 
 BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     return platform::HandleDialogMessage(System(), hDlg, lpMsg) ? TRUE : FALSE;

@@ -20,7 +20,8 @@ ControlKind KindOf(const char* className) {
 
 bool IsPushButton(const WindowRecord& rec) {
     DWORD type = rec.style & kButtonTypeMask;
-    return rec.control == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return rec.control == ControlKind::Button &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 LRESULT SendCommand(WindowSystem& system, HWND dialog, int id) {
@@ -39,13 +40,9 @@ LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     // The dialog procedure may have destroyed its dialog.
     if (!system.Windows().Find(hwnd)) return 0;
     switch (message) {
-    case WM_CLOSE:
-        SendCommand(system, hwnd, IDCANCEL);
-        return 0;
-    case WM_PAINT:
-        return system.DefaultProc(hwnd, message, wParam, lParam);
-    default:
-        return 0;
+    case WM_CLOSE: SendCommand(system, hwnd, IDCANCEL); return 0;
+    case WM_PAINT: return system.DefaultProc(hwnd, message, wParam, lParam);
+    default: return 0;
     }
 }
 
@@ -76,7 +73,8 @@ void MoveFocus(WindowSystem& system, HWND dialog, bool forward) {
         std::size_t position = static_cast<std::size_t>(at - children.begin());
         std::size_t count = children.size();
         for (std::size_t step = 1; step <= count && !next; ++step) {
-            std::size_t index = forward ? (position + step) % count : (position + count - step) % count;
+            std::size_t index =
+                forward ? (position + step) % count : (position + count - step) % count;
             if (std::find(stops.begin(), stops.end(), children[index]) != stops.end())
                 next = children[index];
         }
@@ -163,17 +161,10 @@ bool HandleDialogMessage(WindowSystem& system, HWND dialog, const MSG* msg) {
     if (msg->hwnd != dialog && !system.Windows().IsDescendant(dialog, msg->hwnd)) return false;
     if (msg->message == WM_KEYDOWN) {
         switch (LOWORD(msg->wParam)) {
-        case VK_TAB:
-            MoveFocus(system, dialog, !KeyShift(msg->lParam));
-            return true;
-        case VK_RETURN:
-            SendCommand(system, dialog, EnterCommandId(system, dialog));
-            return true;
-        case VK_ESCAPE:
-            SendCommand(system, dialog, IDCANCEL);
-            return true;
-        default:
-            break;
+        case VK_TAB: MoveFocus(system, dialog, !KeyShift(msg->lParam)); return true;
+        case VK_RETURN: SendCommand(system, dialog, EnterCommandId(system, dialog)); return true;
+        case VK_ESCAPE: SendCommand(system, dialog, IDCANCEL); return true;
+        default: break;
         }
     }
     system.Dispatch(msg);

@@ -14,7 +14,9 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
     return System().Gdi().CreatePen(platform::PenStyle{std::max(cWidth, 1), color & 0xFFFFFFu});
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return System().Gdi().CreateBrush(color & 0xFFFFFFu); }
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+    return System().Gdi().CreateBrush(color & 0xFFFFFFu);
+}
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { return System().Gdi().Select(hdc, h); }
 

@@ -17,8 +17,8 @@ struct DeviceContext {
     HWND hwnd = nullptr;
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
-    Region area;                             // the part of the client area being painted
-    std::unique_ptr<PaintSurface> surface;   // null once the window is gone
+    Region area;                            // the part of the client area being painted
+    std::unique_ptr<PaintSurface> surface;  // null once the window is gone
 };
 
 class GdiTable {

@@ -27,6 +27,8 @@ std::uintptr_t HandleValue(Handle handle) {
 }
 
 // Resource names given as numbers (MAKEINTRESOURCEA) are not pointers; our resources have names.
-inline bool IsIntResource(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
+inline bool IsIntResource(LPCSTR name) {
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}
 
 }  // namespace platform

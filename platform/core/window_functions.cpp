@@ -6,16 +6,20 @@
 
 using platform::System;
 
-WORD WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) { return System().RegisterClass(lpWndClass); }
+WORD WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
+    return System().RegisterClass(lpWndClass);
+}
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
-                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                            HINSTANCE, LPVOID) {
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE,
+                            LPVOID) {
     return System().CreateWindow(lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight,
                                  hWndParent, hMenu);
 }
 
-BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) { return System().Show(hWnd, nCmdShow) ? TRUE : FALSE; }
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+    return System().Show(hWnd, nCmdShow) ? TRUE : FALSE;
+}
 
 BOOL WINAPI UpdateWindow(HWND hWnd) { return System().Update(hWnd) ? TRUE : FALSE; }
 
@@ -44,7 +48,9 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
     return System().Invalidate(hWnd, lpRect, bErase != FALSE) ? TRUE : FALSE;
 }
 
-HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) { return System().BeginPaint(hWnd, lpPaint); }
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+    return System().BeginPaint(hWnd, lpPaint);
+}
 
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
     return System().EndPaint(hWnd, lpPaint) ? TRUE : FALSE;
@@ -52,12 +58,9 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
 
 int WINAPI GetSystemMetrics(int nIndex) {
     switch (nIndex) {
-    case SM_CXSCREEN:
-        return System().Backend().ScreenWidth();
-    case SM_CYSCREEN:
-        return System().Backend().ScreenHeight();
-    default:
-        return 0;
+    case SM_CXSCREEN: return System().Backend().ScreenWidth();
+    case SM_CYSCREEN: return System().Backend().ScreenHeight();
+    default: return 0;
     }
 }
 

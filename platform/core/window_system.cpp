@@ -28,7 +28,9 @@ WindowSystem* InstallWindowSystem(WindowSystem* system) {
 WindowSystem::WindowSystem(WindowBackend& backend)
     : backend_(backend), gdi_(handles_), arrowCursor_(ToHandle<HCURSOR>(handles_.Next())) {}
 
-WORD WindowSystem::RegisterClass(const WNDCLASSA* wc) { return wc ? windows_.RegisterClass(*wc) : 0; }
+WORD WindowSystem::RegisterClass(const WNDCLASSA* wc) {
+    return wc ? windows_.RegisterClass(*wc) : 0;
+}
 
 HWND WindowSystem::CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                                 int width, int height, HWND parent, HMENU menu) {
@@ -47,7 +49,8 @@ HWND WindowSystem::CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int
     spec.y = y;
     spec.width = width;
     spec.height = height;
-    spec.menu = !menu && !cls->menuName.empty() ? resources::FindMenu(cls->menuName.c_str()) : nullptr;
+    spec.menu =
+        !menu && !cls->menuName.empty() ? resources::FindMenu(cls->menuName.c_str()) : nullptr;
     spec.icon = IconResource(cls->icon);
     spec.arrowCursor = cls->cursor == arrowCursor_;
     const COLORREF* background = gdi_.Brush(cls->background);
@@ -189,17 +192,14 @@ LRESULT WindowSystem::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT WindowSystem::DefaultProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     switch (message) {
-    case WM_CLOSE:
-        Destroy(hwnd);
-        return 0;
+    case WM_CLOSE: Destroy(hwnd); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

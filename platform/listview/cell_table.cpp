@@ -57,7 +57,9 @@ PodBuffer<T>::~PodBuffer() {
 
 template <typename T>
 PodBuffer<T>::PodBuffer(PodBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_),
+    : data_(other.data_),
+      size_(other.size_),
+      capacity_(other.capacity_),
       populated_(other.populated_) {
     other.data_ = nullptr;
     other.size_ = other.capacity_ = other.populated_ = 0;
@@ -148,7 +150,8 @@ bool CellTable::InsertRow(int row) {
     const auto slots = static_cast<std::size_t>(slots_);
     const std::size_t at = static_cast<std::size_t>(row) * slots;
     const std::size_t total = static_cast<std::size_t>(rows_) * slots;
-    std::memmove(cells_.data() + at + slots, cells_.data() + at, (total - at) * sizeof(std::uint32_t));
+    std::memmove(cells_.data() + at + slots, cells_.data() + at,
+                 (total - at) * sizeof(std::uint32_t));
     std::memset(cells_.data() + at, 0, slots * sizeof(std::uint32_t));
     cells_.SetSize(total + slots);
     ++rows_;
@@ -223,8 +226,8 @@ bool CellTable::SetCString(int row, int slot, const char* text) {
     const std::size_t index = CellIndex(row, slot);
     const std::size_t at = arena_.size();
     const char* base = arena_.data();
-    const bool inside = !std::less<const char*>()(text, base) &&
-                        std::less<const char*>()(text, base + at);
+    const bool inside =
+        !std::less<const char*>()(text, base) && std::less<const char*>()(text, base + at);
     // An empty cell taking a short text with room at the arena's end, as when a table is
     // filled: the record is appended without the general path's bookkeeping.
     if (cells_[index] != 0 || inside || length == 0 || length >= kShortLength ||

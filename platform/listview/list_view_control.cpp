@@ -64,16 +64,11 @@ QWidget* ListViewControl::widget() const { return view_.data(); }
 
 LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case LVM_SETEXTENDEDLISTVIEWSTYLE:
-            return SetExtendedStyle(wParam, lParam);
-        case LVM_INSERTCOLUMNA:
-            return InsertColumn(wParam, reinterpret_cast<const LVCOLUMNA*>(lParam));
-        case LVM_INSERTITEMA:
-            return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
-        case LVM_SETITEMA:
-            return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
-        default:
-            return 0;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: return SetExtendedStyle(wParam, lParam);
+    case LVM_INSERTCOLUMNA: return InsertColumn(wParam, reinterpret_cast<const LVCOLUMNA*>(lParam));
+    case LVM_INSERTITEMA: return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
+    case LVM_SETITEMA: return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
+    default: return 0;
     }
 }
 
@@ -99,8 +94,9 @@ LRESULT ListViewControl::InsertColumn(WPARAM index, const LVCOLUMNA* column) {
         (column->mask & LVCF_TEXT) != 0 ? DecodeAnsi(column->pszText) : QString();
     const int at = model_->InsertColumn(static_cast<int>(index), header);
     if (at >= 0 && view_ && (column->mask & LVCF_WIDTH) != 0) {
-        const int width = column->cx < 0 ? 0 : column->cx > kMaxColumnWidth ? kMaxColumnWidth
-                                                                            : column->cx;
+        const int width = column->cx < 0                 ? 0
+                          : column->cx > kMaxColumnWidth ? kMaxColumnWidth
+                                                         : column->cx;
         view_->setColumnWidth(at, width);
     }
     return at;

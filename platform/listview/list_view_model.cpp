@@ -74,7 +74,8 @@ void ListViewModel::NoteChanged(int row, int cell) {
 void ListViewModel::ScheduleFlush() {
     if (flushScheduled_) return;
     flushScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void ListViewModel::Flush() {

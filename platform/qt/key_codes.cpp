@@ -13,14 +13,14 @@ struct KeyCode {
 
 // Keys whose code does not depend on the keypad modifier.
 constexpr KeyCode kKeys[] = {
-    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, 0x10},
-    {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},          {Qt::Key_Pause, 0x13},
-    {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, 0x20},
-    {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22},     {Qt::Key_End, 0x23},
-    {Qt::Key_Home, 0x24},      {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, 0x2D},
-    {Qt::Key_Delete, 0x2E},    {Qt::Key_Comma, 0xBC},        {Qt::Key_Semicolon, 0xBA},
+    {Qt::Key_Backspace, 0x08},    {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, 0x10},
+    {Qt::Key_Control, 0x11},      {Qt::Key_Alt, 0x12},         {Qt::Key_Pause, 0x13},
+    {Qt::Key_CapsLock, 0x14},     {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, 0x20},
+    {Qt::Key_PageUp, 0x21},       {Qt::Key_PageDown, 0x22},    {Qt::Key_End, 0x23},
+    {Qt::Key_Home, 0x24},         {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Delete, 0x2E},       {Qt::Key_Comma, 0xBC},       {Qt::Key_Semicolon, 0xBA},
     {Qt::Key_Equal, VK_OEM_PLUS},
 };
 
@@ -32,10 +32,8 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {Qt::Key_Plus, VK_ADD, VK_OEM_PLUS},
-    {Qt::Key_Minus, VK_SUBTRACT, VK_OEM_MINUS},
-    {Qt::Key_Asterisk, 0x6A, '8'},
-    {Qt::Key_Slash, 0x6F, 0xBF},
+    {Qt::Key_Plus, VK_ADD, VK_OEM_PLUS}, {Qt::Key_Minus, VK_SUBTRACT, VK_OEM_MINUS},
+    {Qt::Key_Asterisk, 0x6A, '8'},       {Qt::Key_Slash, 0x6F, 0xBF},
     {Qt::Key_Period, 0x6E, 0xBE},
 };
 
@@ -66,12 +64,9 @@ bool IsExtendedKey(const QKeyEvent& event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Insert:
-    case Qt::Key_Delete:
-        return !(event.modifiers() & Qt::KeypadModifier);
-    case Qt::Key_Enter:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Delete: return !(event.modifiers() & Qt::KeypadModifier);
+    case Qt::Key_Enter: return true;
+    default: return false;
     }
 }
 

@@ -66,7 +66,8 @@ void KeyRouter::Replay(LPARAM lParam) {
         stored.replayed = true;
         replaying_ = true;
         QCoreApplication::sendEvent(stored.target, stored.press.get());
-        if (stored.release && stored.target) QCoreApplication::sendEvent(stored.target, stored.release.get());
+        if (stored.release && stored.target)
+            QCoreApplication::sendEvent(stored.target, stored.release.get());
         replaying_ = false;
         return;
     }

@@ -13,14 +13,10 @@ constexpr UINT kIconMask = 0xF0;
 
 QMessageBox::Icon IconFor(UINT type) {
     switch (type & kIconMask) {
-    case MB_ICONERROR:
-        return QMessageBox::Critical;
-    case MB_ICONWARNING:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
     }
 }
 
@@ -28,8 +24,8 @@ QMessageBox::Icon IconFor(UINT type) {
 
 int ShowMessageBox(QWidget* owner, LPCSTR text, LPCSTR caption, UINT type) {
     // The owner can be destroyed while the box is open, and the box with it.
-    QPointer<QMessageBox> box =
-        new QMessageBox(IconFor(type), DecodeAnsi(caption), DecodeAnsi(text), QMessageBox::Ok, owner);
+    QPointer<QMessageBox> box = new QMessageBox(IconFor(type), DecodeAnsi(caption),
+                                                DecodeAnsi(text), QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     box->exec();

@@ -56,11 +56,11 @@ BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
         int index = request->nFilterIndex > 0 ? static_cast<int>(request->nFilterIndex) - 1 : 0;
         dialog->selectNameFilter(filters.value(index, filters.front()));
     }
-    if (request->lpstrInitialDir)
-        dialog->setDirectory(QFile::decodeName(request->lpstrInitialDir));
+    if (request->lpstrInitialDir) dialog->setDirectory(QFile::decodeName(request->lpstrInitialDir));
     std::size_t given = strnlen(request->lpstrFile, request->nMaxFile);
     if (given > 0 && given < request->nMaxFile)
-        dialog->selectFile(QFile::decodeName(QByteArray(request->lpstrFile, static_cast<qsizetype>(given))));
+        dialog->selectFile(
+            QFile::decodeName(QByteArray(request->lpstrFile, static_cast<qsizetype>(given))));
 
     bool accepted = dialog->exec() == QDialog::Accepted;
     QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();

@@ -99,7 +99,8 @@ bool QtBackend::CreateControl(HWND dialog, HWND control, const resources::Dialog
     if (!entry.widget) return false;
     entry.widget->setGeometry(
         DialogUnitsToPixels(dialogWidget->BaseUnits(), item.x, item.y, item.cx, item.cy));
-    entry.widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));
+    entry.widget->setProperty(kHandleProperty,
+                              QVariant::fromValue(reinterpret_cast<quintptr>(control)));
     entry.widget->setVisible(item.style & WS_VISIBLE);
     if (control == lastListViewHandle_) {
         lastListViewHandle_ = nullptr;
@@ -150,7 +151,8 @@ void QtBackend::Destroy(HWND hwnd) {
         // Dialogs it still owns as a widget go first, with their controls.
         std::vector<HWND> owned;
         for (const auto& entry : dialogs_)
-            if (entry.second && entry.second->parentWidget() == it->second) owned.push_back(entry.first);
+            if (entry.second && entry.second->parentWidget() == it->second)
+                owned.push_back(entry.first);
         for (HWND dialog : owned) Destroy(dialog);
         delete it->second.data();
         topLevels_.erase(it);
@@ -166,7 +168,8 @@ std::unique_ptr<PaintSurface> QtBackend::BeginSurface(HWND hwnd, const Region& c
 void QtBackend::Present(HWND hwnd, const RECT& area) {
     auto it = topLevels_.find(hwnd);
     if (it == topLevels_.end() || !it->second) return;
-    it->second->Client()->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+    it->second->Client()->update(
+        QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
 void QtBackend::PollEvents() {

@@ -44,7 +44,8 @@ std::uint32_t ToPixel(COLORREF color) {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
 
-RasterSurface::RasterSurface(ClientArea& client, const Region& clip) : client_(&client), clip_(clip) {
+RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
+    : client_(&client), clip_(clip) {
     rects_.reserve(clip_.Rects().size());
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
     work_.Reset(client.image_.height());
@@ -90,7 +91,8 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     QImage* image = Target();
     if (!image) return;
     corners_.resize(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) corners_[static_cast<std::size_t>(i)] = raster::Point{points[i].x, points[i].y};
+    for (int i = 0; i < count; ++i)
+        corners_[static_cast<std::size_t>(i)] = raster::Point{points[i].x, points[i].y};
     const raster::Pen rasterPen{pen.width, ToPixel(pen.color), true};
     const raster::Brush rasterBrush{ToPixel(brush), true};
     if (image->format() != QImage::Format_RGB32) {
@@ -118,7 +120,8 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     }
     // Half the pen's width and a pixel for rounding, kept clear of overflow.
     const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
-    work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN, bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
+    work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN,
+              bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
     if (batch_.Size() >= batchLimit) DrawBatch();
 }
 
@@ -133,8 +136,8 @@ void RasterSurface::DrawBatch() {
     if (image && !rects_.empty()) {
         // QPainter must not be drawing into the image while the rasterizer writes it.
         fallback_.reset();
-        const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
-                                      image->height(), image->bytesPerLine() / 4};
+        const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()),
+                                      image->width(), image->height(), image->bytesPerLine() / 4};
         if (work_.Height() == image->height()) {
             RenderInBands(surface, work_.Split(RasterThreads()));
         } else {
@@ -146,7 +149,8 @@ void RasterSurface::DrawBatch() {
     if (image) work_.Reset(image->height());
 }
 
-void RasterSurface::RenderInBands(const raster::Surface& surface, const std::vector<int>& edges) const {
+void RasterSurface::RenderInBands(const raster::Surface& surface,
+                                  const std::vector<int>& edges) const {
     const std::size_t bands = edges.size() - 1;
     if (bands <= 1) {
         batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
@@ -155,12 +159,14 @@ void RasterSurface::RenderInBands(const raster::Surface& surface, const std::vec
     std::vector<std::vector<raster::Rect>> clips(bands);
     for (std::size_t b = 0; b < bands; ++b) {
         for (const raster::Rect& r : rects_) {
-            const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right, std::min(r.bottom, edges[b + 1])};
+            const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right,
+                                   std::min(r.bottom, edges[b + 1])};
             if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
         }
     }
     auto drawBand = [&](std::size_t b) {
-        if (!clips[b].empty()) batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
+        if (!clips[b].empty())
+            batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
     };
     std::vector<std::thread> workers;
     workers.reserve(bands - 1);

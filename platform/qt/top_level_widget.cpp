@@ -108,7 +108,8 @@ TopLevelWidget::TopLevelWidget(const TopLevelSpec& spec, QWidget* owner)
     if (spec.menu) {
         menuBar_ = new QMenuBar(this);
         menuBar_->setNativeMenuBar(false);
-        for (int i = 0; i < spec.menu->count; ++i) AddMenuItem(menuBar_, hwnd_, spec.menu->items[i]);
+        for (int i = 0; i < spec.menu->count; ++i)
+            AddMenuItem(menuBar_, hwnd_, spec.menu->items[i]);
         layout->setMenuBar(menuBar_);
     }
     client_ = new ClientArea(hwnd_, spec.background, this);

@@ -7,8 +7,8 @@ void ClipBands::Build(const Rect* rects, int count, int width, int height) {
     intervals_.clear();
     std::vector<Rect> cut;
     for (int i = 0; i < count; ++i) {
-        const Rect r{std::max(rects[i].left, 0), std::max(rects[i].top, 0), std::min(rects[i].right, width),
-                     std::min(rects[i].bottom, height)};
+        const Rect r{std::max(rects[i].left, 0), std::max(rects[i].top, 0),
+                     std::min(rects[i].right, width), std::min(rects[i].bottom, height)};
         if (r.left < r.right && r.top < r.bottom) {
             cut.push_back(r);
         }
@@ -37,7 +37,8 @@ void ClipBands::Build(const Rect* rects, int count, int width, int height) {
         if (row.empty()) {
             continue;
         }
-        std::sort(row.begin(), row.end(), [](const Interval& a, const Interval& b) { return a.left < b.left; });
+        std::sort(row.begin(), row.end(),
+                  [](const Interval& a, const Interval& b) { return a.left < b.left; });
         std::vector<Interval> merged;
         for (const Interval& iv : row) {
             if (!merged.empty() && iv.left <= merged.back().right) {
@@ -64,8 +65,8 @@ void ClipBands::Build(const Rect* rects, int count, int width, int height) {
     }
     bounds_ = cut.front();
     for (const Rect& r : cut) {
-        bounds_ = {std::min(bounds_.left, r.left), std::min(bounds_.top, r.top), std::max(bounds_.right, r.right),
-                   std::max(bounds_.bottom, r.bottom)};
+        bounds_ = {std::min(bounds_.left, r.left), std::min(bounds_.top, r.top),
+                   std::max(bounds_.right, r.right), std::max(bounds_.bottom, r.bottom)};
     }
 }
 
@@ -125,7 +126,8 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
 void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
     const std::size_t group = row >> kGroupShift;
     const std::size_t first = group << kGroupShift;
-    const std::size_t end = std::min(first + kGroupRows, static_cast<std::size_t>(rowEnd_ - rowBegin_));
+    const std::size_t end =
+        std::min(first + kGroupRows, static_cast<std::size_t>(rowEnd_ - rowBegin_));
     for (std::size_t r = first; r < end; ++r) {
         if (claimed_[r * words_ + word] != ~std::uint64_t{0}) {
             return;
@@ -147,7 +149,8 @@ bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
     const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
     const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
     const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
-    for (std::size_t g = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift; g <= lastGroup; ++g) {
+    for (std::size_t g = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift; g <= lastGroup;
+         ++g) {
         const std::uint8_t* marks = fullGroups_.data() + g * words_;
         for (std::size_t w = firstWord; w <= lastWord; ++w) {
             if (marks[w] == 0) {
@@ -165,7 +168,8 @@ bool SpanWriter::ClaimedRows(int lo, int first, int hi, int end) const {
     const std::uint64_t headBits = BitsFrom(lo);
     const std::uint64_t tailBits = BitsThrough(hi - 1);
     for (int y = first; y < end; ++y) {
-        const std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        const std::uint64_t* row =
+            claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
         if (firstWord == lastWord) {
             const std::uint64_t bits = headBits & tailBits;
             if ((row[firstWord] & bits) != bits) {

@@ -13,7 +13,8 @@ namespace raster {
 
 // n >= 1. Short spans, nearly every span of an outline, are written with a few overlapping
 // stores instead of a loop whose exit would be mispredicted.
-[[gnu::always_inline]] inline void FillPixels(std::uint32_t* p, std::int64_t n, std::uint32_t color) {
+[[gnu::always_inline]] inline void FillPixels(std::uint32_t* p, std::int64_t n,
+                                              std::uint32_t color) {
     const std::uint32_t quad[4] = {color, color, color, color};
     if (n < 4) {
         p[0] = color;
@@ -63,7 +64,9 @@ private:
 
 // Within the 64-column word that holds `column`: the bits of the columns from it on, and of
 // those up to it, itself included.
-[[gnu::always_inline]] inline std::uint64_t BitsFrom(std::int64_t column) { return ~std::uint64_t{0} << (column & 63); }
+[[gnu::always_inline]] inline std::uint64_t BitsFrom(std::int64_t column) {
+    return ~std::uint64_t{0} << (column & 63);
+}
 [[gnu::always_inline]] inline std::uint64_t BitsThrough(std::int64_t column) {
     return ~std::uint64_t{0} >> (63 - (column & 63));
 }
@@ -88,7 +91,8 @@ public:
     int Right() const { return right_; }
 
     // The unclaimed pixels among [left, right) of row y; any values, far outside the surface included.
-    [[gnu::always_inline]] void Span(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t color) {
+    [[gnu::always_inline]] void Span(std::int64_t y, std::int64_t left, std::int64_t right,
+                                     std::uint32_t color) {
         if (y < rowBegin_ || y >= rowEnd_) {
             return;
         }
@@ -134,7 +138,8 @@ private:
     bool ClaimedRows(int lo, int first, int hi, int end) const;
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
-    [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh, std::uint32_t color) {
+    [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,
+                                                 std::uint32_t color) {
         do {
             const int start = __builtin_ctzll(fresh);
             const std::uint64_t run = fresh >> start;

@@ -29,8 +29,8 @@ namespace raster {
 
 // The disk of the given radius around (cx, cy) in the row whose centre line is yc: false when
 // the row misses it, else its pixels [left, right), which may be empty.
-[[gnu::always_inline]] inline bool DiskCut(double cx, double cy, double radius, double yc, std::int64_t& left,
-                                           std::int64_t& right) {
+[[gnu::always_inline]] inline bool DiskCut(double cx, double cy, double radius, double yc,
+                                           std::int64_t& left, std::int64_t& right) {
     const double dy = yc - cy;
     if (dy <= -radius || dy > radius) {
         return false;
@@ -64,7 +64,8 @@ public:
     // The disk around c in the given row, as DiskCut finds it for a corner that Fits.
     bool Cut(Point c, std::int64_t row, std::int64_t& left, std::int64_t& right) const {
         const std::int64_t k = row - c.y - first_;
-        if (k < 0 || k >= static_cast<std::int64_t>(rows_.size()) || !rows_[static_cast<std::size_t>(k)].hit) {
+        if (k < 0 || k >= static_cast<std::int64_t>(rows_.size()) ||
+            !rows_[static_cast<std::size_t>(k)].hit) {
             return false;
         }
         left = c.x + rows_[static_cast<std::size_t>(k)].left;
@@ -74,7 +75,8 @@ public:
 
     void Draw(Point c, std::uint32_t color, SpanWriter& out) const {
         const std::int64_t first = std::max<std::int64_t>(c.y + first_, out.RowBegin());
-        const std::int64_t last = std::min<std::int64_t>(c.y + Last(), std::int64_t{out.RowEnd()} - 1);
+        const std::int64_t last =
+            std::min<std::int64_t>(c.y + Last(), std::int64_t{out.RowEnd()} - 1);
         if (first > last) {
             return;
         }

@@ -39,10 +39,14 @@ public:
         : xmin_(-1.0), xmax_(width + 1.0), ymin_(-1.0), ymax_(height + 1.0), runs_(runs) {}
 
     // Sets where the outline's last edge ends, so its first edge joins it like any other.
-    void StartAfter(double x1, double y1, double x2, double y2) { Edge(x1, y1, x2, y2, kNoCaps, false); }
+    void StartAfter(double x1, double y1, double x2, double y2) {
+        Edge(x1, y1, x2, y2, kNoCaps, false);
+    }
 
     // Returns false when the edge lies wholly outside the surface's margin.
-    bool Draw(double x1, double y1, double x2, double y2, int caps) { return Edge(x1, y1, x2, y2, caps, true); }
+    bool Draw(double x1, double y1, double x2, double y2, int caps) {
+        return Edge(x1, y1, x2, y2, caps, true);
+    }
 
     Pixel LastPixel() const { return last_; }
 
@@ -154,7 +158,9 @@ private:
         auto at = [&](std::int64_t major, std::int64_t m) {
             return alongX ? Pixel{major, m >> 16} : Pixel{m >> 16, major};
         };
-        auto lastOf = [&](std::int64_t m) { return swapped ? at(from, m) : at(to - 1, m + (to - from - 1) * step); };
+        auto lastOf = [&](std::int64_t m) {
+            return swapped ? at(from, m) : at(to - 1, m + (to - from - 1) * step);
+        };
         Pixel first = swapped ? at(to - 1, minor + (to - from - 1) * step) : at(from, minor);
         Pixel last = lastOf(minor);
         const bool axisAligned = std::abs(step) < (1 << 14);
@@ -174,7 +180,8 @@ private:
                     minor += step;
                 }
             } else if (lastDir_ != dir &&
-                       ((axisAligned && lastAxisAligned_ && last_.x != first.x && last_.y != first.y) ||
+                       ((axisAligned && lastAxisAligned_ && last_.x != first.x &&
+                         last_.y != first.y) ||
                         std::abs(last_.x - first.x) > 1 || std::abs(last_.y - first.y) > 1)) {
                 // A gap at the corner: one more pixel toward the previous edge.
                 if (swapped) {
@@ -183,7 +190,8 @@ private:
                     --from;
                     minor -= step;
                 }
-            } else if (lastDir_ == dir && std::abs(last_.x - first.x) <= 1 && std::abs(last_.y - first.y) > 1) {
+            } else if (lastDir_ == dir && std::abs(last_.x - first.x) <= 1 &&
+                       std::abs(last_.y - first.y) > 1) {
                 minor += step >> 1;
                 last = lastOf(minor);
             }
@@ -208,13 +216,15 @@ private:
 
 }  // namespace
 
-void PlanHairline(const Point* points, int count, int surfaceWidth, int surfaceHeight, std::vector<HairRun>& runs) {
+void PlanHairline(const Point* points, int count, int surfaceWidth, int surfaceHeight,
+                  std::vector<HairRun>& runs) {
     runs.clear();
     Planner planner(surfaceWidth, surfaceHeight, runs);
     auto x = [&](int i) { return static_cast<double>(points[i].x); };
     auto y = [&](int i) { return static_cast<double>(points[i].y); };
     // A polygon that repeats its first corner at the end closes with the edge before it.
-    const bool repeatsFirst = count > 2 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y;
+    const bool repeatsFirst =
+        count > 2 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y;
     const int closing = repeatsFirst ? count - 2 : count - 1;
     planner.StartAfter(x(closing), y(closing), x(0), y(0));
     int from = 0;

@@ -17,14 +17,15 @@
 namespace raster {
 
 struct HairRun {
-    bool alongX;         // the major axis: one pixel per column when true, per row otherwise
-    std::int64_t from;   // major coordinates [from, to)
+    bool alongX;        // the major axis: one pixel per column when true, per row otherwise
+    std::int64_t from;  // major coordinates [from, to)
     std::int64_t to;
     std::int64_t minor;  // 16.16 minor coordinate at `from`
     std::int64_t step;   // and its change per step
 };
 
 // Replaces runs with the outline of the closed polygon (count >= 2).
-void PlanHairline(const Point* points, int count, int surfaceWidth, int surfaceHeight, std::vector<HairRun>& runs);
+void PlanHairline(const Point* points, int count, int surfaceWidth, int surfaceHeight,
+                  std::vector<HairRun>& runs);
 
 }  // namespace raster

@@ -11,12 +11,13 @@ namespace raster {
 namespace {
 
 int ClampToInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
-    return p.width == q.width && p.color == q.color && p.visible == q.visible && b.color == c.color &&
-           b.visible == c.visible;
+    return p.width == q.width && p.color == q.color && p.visible == q.visible &&
+           b.color == c.color && b.visible == c.visible;
 }
 
 // More threads than this only add start-up time for a surface of a window's size.
@@ -53,7 +54,8 @@ bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Bru
     if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
         styles_.push_back({pen, brush});
     }
-    records_.push_back({static_cast<std::uint32_t>(points_.size()), static_cast<std::uint32_t>(count),
+    records_.push_back({static_cast<std::uint32_t>(points_.size()),
+                        static_cast<std::uint32_t>(count),
                         static_cast<std::uint32_t>(styles_.size() - 1)});
     points_.insert(points_.end(), points, points + count);
     return true;
@@ -69,7 +71,8 @@ void PolygonBatch::Render(const Surface& surface, int threads) const {
     Render(surface, &whole, 1, threads);
 }
 
-void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int threads) const {
+void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount,
+                          int threads) const {
     if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
         clipCount <= 0 || records_.empty()) {
         return;

@@ -51,7 +51,8 @@ FillEdge MakeFillEdge(Point a, Point b, bool allowFixed = true) {
         e.restStep = 2 * e.dx - e.columnStep * e.den;
     } else {
         // The scan converter's slope: the quotient in double, truncated to 16.16.
-        const auto slope = static_cast<std::int64_t>(static_cast<double>(e.dx) / static_cast<double>(e.dy) * 65536.0);
+        const auto slope = static_cast<std::int64_t>(static_cast<double>(e.dx) /
+                                                     static_cast<double>(e.dy) * 65536.0);
         e.fixed = true;
         e.den = 65536;
         e.columnStep = slope >> 16;
@@ -88,7 +89,8 @@ enum SlabKind { kSlanted, kHorizontal, kVertical };
 // The scan converter's view of a line between two points given in pixels: ends rounded to 26.6,
 // the first and last row whose centre it spans, the crossing stepped in 16.16. A slab's two
 // sides are nearly always parallel in 26.6 as well, and then share the twin's slope.
-FixedLine MakeFixedLine(double x0, double y0, double x1, double y1, const FixedLine* twin = nullptr) {
+FixedLine MakeFixedLine(double x0, double y0, double x1, double y1,
+                        const FixedLine* twin = nullptr) {
     auto to26Dot6 = [](double v) { return FloorToInt(v * 64.0 + 0.5); };
     std::int64_t ax = to26Dot6(x0);
     std::int64_t ay = to26Dot6(y0);
@@ -174,10 +176,11 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
 
 // The pixels [left, right) of a slanted slab in the row whose centre line is yc. A side found
 // in fixed point needs none of the double arithmetic of the other.
-[[gnu::always_inline]] inline bool SlantedCut(const Slab& s, std::int64_t row, double yc, std::int64_t& left,
-                                              std::int64_t& right) {
+[[gnu::always_inline]] inline bool SlantedCut(const Slab& s, std::int64_t row, double yc,
+                                              std::int64_t& left, std::int64_t& right) {
     const bool fixedLeft = s.fixedSides && row >= s.leftSide.firstRow && row <= s.leftSide.lastRow;
-    const bool fixedRight = s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
+    const bool fixedRight =
+        s.fixedSides && row >= s.rightSide.firstRow && row <= s.rightSide.lastRow;
     if (fixedLeft && fixedRight) {
         left = FixedColumn(s.leftSide, row);
         right = FixedColumn(s.rightSide, row);
@@ -204,14 +207,16 @@ struct FixedStepper {
     std::int64_t slope;
 
     FixedStepper(const FixedLine& line, std::int64_t row)
-        : value(line.start + ((line.slope * (32768 - line.topFixed * 1024)) >> 16) + line.slope * row),
+        : value(line.start + ((line.slope * (32768 - line.topFixed * 1024)) >> 16) +
+                line.slope * row),
           slope(line.slope) {}
     std::int64_t Column() const { return value >> 16; }
     void Step() { value += slope; }
 };
 
 // Draws a slab over the rows [first, last] of the writer.
-void DrawSlab(const Slab& s, std::int64_t first, std::int64_t last, std::uint32_t color, SpanWriter& out) {
+void DrawSlab(const Slab& s, std::int64_t first, std::int64_t last, std::uint32_t color,
+              SpanWriter& out) {
     if (s.kind == kHorizontal) {
         const std::int64_t left = Boundary(s.lo);
         const std::int64_t right = Boundary(s.hi);
@@ -285,7 +290,8 @@ void DrawPieces(const std::vector<Piece>& pieces, Cut cut, std::uint32_t color, 
 
 }  // namespace
 
-void PolygonScanner::Draw(const Point* points, int count, const Pen& pen, const Brush& brush, SpanWriter& out) {
+void PolygonScanner::Draw(const Point* points, int count, const Pen& pen, const Brush& brush,
+                          SpanWriter& out) {
     // The outline first: the writer keeps the first colour a pixel gets, and the outline lies over the inside.
     if (pen.visible) {
         if (pen.width <= 1) {
@@ -332,13 +338,15 @@ void PolygonScanner::FillTriangle(const Point* points, std::uint32_t color, Span
             StartEdge(side, row);
             upper = false;
         }
-        out.Span(row, std::min(across.column, side.column), std::max(across.column, side.column), color);
+        out.Span(row, std::min(across.column, side.column), std::max(across.column, side.column),
+                 color);
         StepEdge(across);
         StepEdge(side);
     }
 }
 
-void PolygonScanner::FillGeneral(const Point* points, int count, std::uint32_t color, SpanWriter& out) {
+void PolygonScanner::FillGeneral(const Point* points, int count, std::uint32_t color,
+                                 SpanWriter& out) {
     edges_.clear();
     for (int i = 0; i < count; ++i) {
         const Point a = points[i];
@@ -365,7 +373,8 @@ void PolygonScanner::FillGeneral(const Point* points, int count, std::uint32_t c
     for (std::size_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
     }
-    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return edges_[a].top < edges_[b].top; });
+    std::sort(order_.begin(), order_.end(),
+              [&](std::size_t a, std::size_t b) { return edges_[a].top < edges_[b].top; });
     active_.clear();
     std::size_t next = 0;
     for (std::int64_t row = first; row < end; ++row) {
@@ -392,7 +401,8 @@ void PolygonScanner::FillGeneral(const Point* points, int count, std::uint32_t c
     }
 }
 
-void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::uint32_t color, SpanWriter& out) {
+void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::uint32_t color,
+                                SpanWriter& out) {
     const double radius = width / 2.0;
     slabs_.clear();
     disks_.clear();
@@ -438,7 +448,8 @@ void PolygonScanner::StrokeWide(const Point* points, int count, int width, std::
         color, out);
 }
 
-void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out) {
+void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_t color,
+                                    SpanWriter& out) {
     PlanHairline(points, count, out.SurfaceWidth(), out.SurfaceHeight(), hairRuns_);
     for (const HairRun& run : hairRuns_) {
         const std::int64_t lo = run.alongX ? out.Left() : out.RowBegin();

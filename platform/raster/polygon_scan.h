@@ -34,7 +34,7 @@ public:
     // An edge of the inside, from its upper to its lower end: where it crosses the centre line
     // of each row it spans, as the first pixel column right of the crossing, stepped exactly.
     struct FillEdge {
-        std::int64_t top;     // rows [top, bottom)
+        std::int64_t top;  // rows [top, bottom)
         std::int64_t bottom;
         std::int64_t xTop;
         std::int64_t dx;
@@ -51,7 +51,7 @@ public:
     struct FixedLine {
         std::int64_t firstRow;  // rows [firstRow, lastRow]
         std::int64_t lastRow;
-        std::int64_t start;     // 16.16 crossing at the centre of row 0, before the slope
+        std::int64_t start;  // 16.16 crossing at the centre of row 0, before the slope
         std::int64_t slope;
         std::int64_t topFixed;  // the upper end's y in 26.6
         std::int64_t run;       // lower end minus upper end, in 26.6
@@ -91,7 +91,8 @@ public:
 private:
     void FillTriangle(const Point* points, std::uint32_t color, SpanWriter& out);
     void FillGeneral(const Point* points, int count, std::uint32_t color, SpanWriter& out);
-    void StrokeWide(const Point* points, int count, int width, std::uint32_t color, SpanWriter& out);
+    void StrokeWide(const Point* points, int count, int width, std::uint32_t color,
+                    SpanWriter& out);
     void StrokeHairline(const Point* points, int count, std::uint32_t color, SpanWriter& out);
 
     // Scratch reused from polygon to polygon.

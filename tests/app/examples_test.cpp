@@ -28,8 +28,8 @@ TEST(ExamplesTest, LoadAsDescribedAndFitTheWindow) {
     for (const Example& example : kExamples) {
         SCOPED_TRACE(example.file);
         Scene target;
-        ASSERT_TRUE(LoadScene((std::string(VELTRANO_EXAMPLES_DIR "/") + example.file).c_str(),
-                              target));
+        ASSERT_TRUE(
+            LoadScene((std::string(VELTRANO_EXAMPLES_DIR "/") + example.file).c_str(), target));
         EXPECT_EQ(target.Count(), 3 * example.triangles);
         const Vertex& q = target.AtFirst();
         EXPECT_TRUE(q.x != 0 && q.y != 0 && q.z != 0);

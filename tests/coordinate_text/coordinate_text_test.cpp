@@ -98,15 +98,9 @@ TEST(FormatCoordinate, SeventeenDigitsComeFirstSoValuesJustBelowAFiveRoundUp) {
     // unit of its 17th digit, so it rounds as that decimal does: 1.45 is
     // 1.4499999999999999556 and gives 1.5, where rounding the exact value would give 1.4.
     const Row rows[] = {
-        {1.45, "1.5"},
-        {1.95, "2."},
-        {0.105, "0.11"},
-        {0.995, "1."},
-        {0.0115, "1.2e-002"},
-        {2.55e-5, "2.6e-005"},
-        {1.05e-10, "1.1e-010"},
-        {2.05e300, "2.1e+300"},
-        {-1.45, "-1.5"},
+        {1.45, "1.5"},          {1.95, "2."},           {0.105, "0.11"},
+        {0.995, "1."},          {0.0115, "1.2e-002"},   {2.55e-5, "2.6e-005"},
+        {1.05e-10, "1.1e-010"}, {2.05e300, "2.1e+300"}, {-1.45, "-1.5"},
     };
     ExpectRows(std::begin(rows), std::end(rows));
 }
@@ -204,9 +198,7 @@ std::string Reference(double value) {
 
 TEST(FormatCoordinate, AgreesWithTheExactReferenceAcrossTheDoubles) {
     std::mt19937_64 random(20240601);
-    auto check = [](double v) {
-        ASSERT_EQ(Text(v), Reference(v)) << std::hexfloat << v;
-    };
+    auto check = [](double v) { ASSERT_EQ(Text(v), Reference(v)) << std::hexfloat << v; };
     for (int i = 0; i < 20000; ++i) {
         const double v = std::bit_cast<double>(random());
         if (std::isfinite(v)) {

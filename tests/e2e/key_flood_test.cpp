@@ -72,8 +72,8 @@ std::string WriteScene() {
     for (int t = 0; t < kTriangles; ++t) {
         const int x = next(400) - 150, y = next(300) - 100;
         out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' ' << y + next(10)
-            << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' ' << next(200)
-            << '\n';
+            << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' '
+            << next(200) << '\n';
     }
     return path.string();
 }
@@ -94,18 +94,23 @@ void FloodOfLeftKeys() {
     auto expected = std::make_shared<VertexList>();
     auto paintsBefore = std::make_shared<int>();
     UserScript script;
-    script.Step("the main window", [] { return MainWindowRecord() != nullptr; }, [] {
-        platform::WindowRecord* rec = MainWindowRecord();
-        g_viewerProc = rec->proc;
-        rec->proc = CountingProc;
-    });
+    script.Step(
+        "the main window", [] { return MainWindowRecord() != nullptr; },
+        [] {
+            platform::WindowRecord* rec = MainWindowRecord();
+            g_viewerProc = rec->proc;
+            rec->proc = CountingProc;
+        });
     const QString load = QString::fromUtf8("Загрузка...");
-    script.Step("menu", [load] { return e2e::MenuItem(load) != nullptr; },
-                [load] { e2e::MenuItem(load)->trigger(); });
-    script.Step("Load", [] { return e2e::DialogButton("Load") != nullptr; },
-                [] { e2e::DialogButton("Load")->click(); });
-    script.Step("answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-                [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    script.Step(
+        "menu", [load] { return e2e::MenuItem(load) != nullptr; },
+        [load] { e2e::MenuItem(load)->trigger(); });
+    script.Step(
+        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
+        [] { e2e::DialogButton("Load")->click(); });
+    script.Step(
+        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
+        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
     script.WaitFor("the loaded picture", LoadedAndPainted, 30000);
     script.Do("a burst of Left key-downs", [expected, paintsBefore] {
         Scene copy;
@@ -120,23 +125,30 @@ void FloodOfLeftKeys() {
         QWidget* client = e2e::ClientArea();
         Check(client != nullptr, "the picture's widget");
         for (int i = 0; i < kKeys; ++i) {
-            QApplication::postEvent(client, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
-            QApplication::postEvent(client, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
+            QApplication::postEvent(client,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+            QApplication::postEvent(
+                client, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
         }
     });
-    script.WaitFor("every key applied and the picture repainted", [expected] {
-        platform::WindowRecord* rec = MainWindowRecord();
-        return SameBits(scene.Vertices(), *expected) && rec->invalid.IsEmpty();
-    }, 60000);
+    script.WaitFor(
+        "every key applied and the picture repainted",
+        [expected] {
+            platform::WindowRecord* rec = MainWindowRecord();
+            return SameBits(scene.Vertices(), *expected) && rec->invalid.IsEmpty();
+        },
+        60000);
     script.Pause(100);
     script.Do("paints merged", [expected, paintsBefore] {
         const int paints = g_paints - *paintsBefore;
         Check(paints >= 1, "the picture is repainted after the burst");
-        Check(paints <= kMostPaints, std::to_string(paints) + " paints for " + std::to_string(kKeys) + " keys");
+        Check(paints <= kMostPaints,
+              std::to_string(paints) + " paints for " + std::to_string(kKeys) + " keys");
         Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
     });
-    script.Step("quit", [] { return e2e::MenuItem(QString::fromUtf8("Выход")) != nullptr; },
-                [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
+    script.Step(
+        "quit", [] { return e2e::MenuItem(QString::fromUtf8("Выход")) != nullptr; },
+        [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
     script.RunViewer();
 }
 

@@ -67,11 +67,13 @@ void UserScript::Step(std::string what, std::function<bool()> ready, std::functi
 }
 
 void UserScript::WaitFor(std::string what, std::function<bool()> ready, int timeoutMs) {
-    Step(std::move(what), std::move(ready), [] {}, timeoutMs);
+    Step(
+        std::move(what), std::move(ready), [] {}, timeoutMs);
 }
 
 void UserScript::Do(std::string what, std::function<void()> act) {
-    Step(std::move(what), [] { return true; }, std::move(act));
+    Step(
+        std::move(what), [] { return true; }, std::move(act));
 }
 
 void UserScript::Pause(int ms) {

@@ -47,8 +47,8 @@ constexpr const char* kProbeScene =
     "60 20 400   520 60 400   120 330 400\n"
     "5 5 5   6 6 6\n";
 const VertexList kProbeVertices = {
-    {-250, -999, 99}, {-995, -300, 7},  {-2147483648.0, -1000, 123456},
-    {60, 20, 400},    {520, 60, 400},   {120, 330, 400},
+    {-250, -999, 99}, {-995, -300, 7}, {-2147483648.0, -1000, 123456},
+    {60, 20, 400},    {520, 60, 400},  {120, 330, 400},
     {5, 5, 5},        {6, 6, 6},
 };
 constexpr int kProbeTriangle = 1;
@@ -123,19 +123,21 @@ void ExpectNoBoxFor(UserScript& script, int ms, const std::string& why) {
 }
 
 void ChooseMenu(UserScript& script, const QString& item) {
-    script.Step("menu " + item.toStdString(), [item] { return e2e::MenuItem(item) != nullptr; },
-                [item] { e2e::MenuItem(item)->trigger(); });
+    script.Step(
+        "menu " + item.toStdString(), [item] { return e2e::MenuItem(item) != nullptr; },
+        [item] { e2e::MenuItem(item)->trigger(); });
 }
 
 void PressButton(UserScript& script, const QString& text) {
-    script.Step("button " + text.toStdString(),
-                [text] { return e2e::DialogButton(text) != nullptr; },
-                [text] { e2e::DialogButton(text)->click(); });
+    script.Step(
+        "button " + text.toStdString(), [text] { return e2e::DialogButton(text) != nullptr; },
+        [text] { e2e::DialogButton(text)->click(); });
 }
 
 void AnswerFileDialog(UserScript& script, const std::string& path) {
-    script.Step("answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-                [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    script.Step(
+        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
+        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
 }
 
 void ExpectIdle(UserScript& script, const std::string& when) {
@@ -187,16 +189,26 @@ const double s = std::sin(0.03);
 
 const BoundKey kBoundKeys[] = {
     {"Left", Qt::Key_Left, Qt::NoModifier, 1,
-     [](const Vertex& v) { return Vertex{c * v.x + s * v.y, -s * v.x + c * v.y, v.z}; }},
+     [](const Vertex& v) {
+         return Vertex{c * v.x + s * v.y, -s * v.x + c * v.y, v.z};
+     }},
     {"Up", Qt::Key_Up, Qt::NoModifier, 1,
-     [](const Vertex& v) { return Vertex{c * v.x - s * v.z, v.y, s * v.x + c * v.z}; }},
+     [](const Vertex& v) {
+         return Vertex{c * v.x - s * v.z, v.y, s * v.x + c * v.z};
+     }},
     {"Down", Qt::Key_Down, Qt::NoModifier, 1,
-     [](const Vertex& v) { return Vertex{v.x, c * v.y + s * v.z, -s * v.y + c * v.z}; }},
+     [](const Vertex& v) {
+         return Vertex{v.x, c * v.y + s * v.z, -s * v.y + c * v.z};
+     }},
     // A press moves the picture by a fraction of a pixel: enough presses to see it.
     {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, 30,
-     [](const Vertex& v) { return Vertex{1.001 * v.x, 1.001 * v.y, v.z + 3}; }},
+     [](const Vertex& v) {
+         return Vertex{1.001 * v.x, 1.001 * v.y, v.z + 3};
+     }},
     {"keypad minus", Qt::Key_Minus, Qt::KeypadModifier, 30,
-     [](const Vertex& v) { return Vertex{0.999 * v.x, 0.999 * v.y, v.z - 3}; }},
+     [](const Vertex& v) {
+         return Vertex{0.999 * v.x, 0.999 * v.y, v.z - 3};
+     }},
 };
 
 // Each press transforms the model and repaints it, and the repaint drifts it one step; the
@@ -277,8 +289,7 @@ protected:
         const char* rows[2][9] = {
             {"-2.5e+002", "-1.e+003", "99", "-1.e+003", "-3.e+002", "7.", "-2.1e+009", "-1.e+003",
              "1.2e+005"},
-            {"60", "20", "4.e+002", "5.2e+002", "60", "4.e+002", "1.2e+002", "3.3e+002",
-             "4.e+002"},
+            {"60", "20", "4.e+002", "5.2e+002", "60", "4.e+002", "1.2e+002", "3.3e+002", "4.e+002"},
         };
         Check(table->rowCount() == 2, "rows: " + std::to_string(table->rowCount()));
         for (int r = 0; r < 2 && r < table->rowCount(); ++r) {
@@ -418,7 +429,8 @@ TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
     ChooseMenu(script, kLoadItem);
     script.WaitFor("state B': the dialog again", [] { return e2e::VertexTable() != nullptr; });
     ExpectNoBoxFor(script, 200, "reopening the dialog when nothing was loaded");
-    script.Do("Enter presses Load", [] { PressKey(KeyboardFocus(), Qt::Key_Return, Qt::NoModifier); });
+    script.Do("Enter presses Load",
+              [] { PressKey(KeyboardFocus(), Qt::Key_Return, Qt::NoModifier); });
     script.WaitFor("the file dialog", [] { return e2e::OpenFileDialog() != nullptr; });
     ExpectIdle(script, "while the file dialog is open");
     script.Do("cancel the file dialog",
@@ -455,16 +467,18 @@ TEST_F(ViewerTest, ReopensAfterCloseCancelsAndLoadsALongPath) {
     UserScript script;
     ChooseMenu(script, kLoadItem);
     PressButton(script, "Load");
-    script.Step("choose a file that is then removed", [] { return e2e::OpenFileDialog() != nullptr; },
-                [path] {
-                    QFileDialog* dialog = e2e::OpenFileDialog();
-                    QObject::connect(dialog, &QFileDialog::fileSelected,
-                                     [path] { std::filesystem::remove(path); });
-                    e2e::AnswerFileDialog(dialog, QString::fromStdString(path));
-                });
-    ExpectBox(script,
-              QString::fromUtf8("Файл не может быть открыт в данный момент. Повторите запрос позднее"),
-              "Actung", QMessageBox::Information, true);
+    script.Step(
+        "choose a file that is then removed", [] { return e2e::OpenFileDialog() != nullptr; },
+        [path] {
+            QFileDialog* dialog = e2e::OpenFileDialog();
+            QObject::connect(dialog, &QFileDialog::fileSelected,
+                             [path] { std::filesystem::remove(path); });
+            e2e::AnswerFileDialog(dialog, QString::fromStdString(path));
+        });
+    ExpectBox(
+        script,
+        QString::fromUtf8("Файл не может быть открыт в данный момент. Повторите запрос позднее"),
+        "Actung", QMessageBox::Information, true);
     script.RunViewer();
 }
 

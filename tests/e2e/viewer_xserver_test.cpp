@@ -39,8 +39,8 @@ std::string Shell(const std::string& command, bool* ok = nullptr) {
 
 // The first window with exactly this title, waiting for it to appear.
 std::string WaitForWindow(const std::string& title) {
-    const std::string id =
-        Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" + title + "\\$\" | head -1");
+    const std::string id = Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" +
+                                 title + "\\$\" | head -1");
     return id.substr(0, id.find('\n'));
 }
 

@@ -52,7 +52,9 @@ TEST(VertexTransforms, EachTransformMovesAProbeVertexAsItsMatrixSays) {
     } const cases[] = {
         {TurnLeft, "TurnLeft: (c + 2s, -s + 2c, 3)", {1.0595410341539788, 1.9691045672954794, 3.0}},
         {TurnUp, "TurnUp: (c - 3s, 2, s + 3c)", {0.9095635331415006, 2.0, 3.0286456014494583}},
-        {TurnDown, "TurnDown: (1, 2c + 3s, -2s + 3c)", {1.0, 2.0890865681054622, 2.938659100841971}},
+        {TurnDown,
+         "TurnDown: (1, 2c + 3s, -2s + 3c)",
+         {1.0, 2.0890865681054622, 2.938659100841971}},
         {ZoomIn, "ZoomIn", {1.001, 2.002, 6.0}},
         {ZoomOut, "ZoomOut", {0.999, 1.998, 0.0}},
         {DriftStep, "DriftStep", {0.5, 2.25, 2.0}},

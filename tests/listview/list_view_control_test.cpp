@@ -68,9 +68,7 @@ LRESULT SetItem(ListViewControl& list, int item, int subItem, const char* text,
     return SendItem(list, LVM_SETITEMA, item, subItem, text, mask);
 }
 
-QTableView* ViewOf(const ListViewControl& list) {
-    return qobject_cast<QTableView*>(list.widget());
-}
+QTableView* ViewOf(const ListViewControl& list) { return qobject_cast<QTableView*>(list.widget()); }
 
 // Lets the model announce what it has batched, as the next turn of the event loop does.
 void TurnEventLoop() { QCoreApplication::processEvents(); }
@@ -105,8 +103,8 @@ TEST(ListViewControl, ColumnsTakeHeadersWidthsAndIndexes) {
     const Case cases[] = {
         {0, "x:=", 30, 0},
         {1, "y:=", 40, 1},
-        {7, "z:=", 50, 2},   // beyond the count: appended
-        {0, "first", 60, 0}, // before the others, which move right
+        {7, "z:=", 50, 2},    // beyond the count: appended
+        {0, "first", 60, 0},  // before the others, which move right
         {static_cast<WPARAM>(-1), "bad", 30, -1},
     };
     for (const Case& c : cases) {
@@ -140,9 +138,9 @@ TEST(ListViewControl, ColumnRecordsWithoutTextOrWithOddWidths) {
         int shownWidth;
     };
     const Case cases[] = {
-        {LVCF_WIDTH, "ignored", 35, "", 35},                  // text not in the mask
-        {LVCF_TEXT | LVCF_WIDTH, nullptr, 36, "", 36},         // no text given
-        {LVCF_TEXT, "no width", 99, "no width", defaultWidth}, // width not in the mask
+        {LVCF_WIDTH, "ignored", 35, "", 35},                    // text not in the mask
+        {LVCF_TEXT | LVCF_WIDTH, nullptr, 36, "", 36},          // no text given
+        {LVCF_TEXT, "no width", 99, "no width", defaultWidth},  // width not in the mask
         {0xFFFFFFFF, "all bits", -5, "all bits", 0},
         {LVCF_WIDTH, "", INT_MAX, "", 32767},
     };
@@ -168,10 +166,10 @@ TEST(ListViewControl, ExtendedStylesReachTheView) {
     };
     const Case cases[] = {
         {0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT, 0x00, true, true},  // what the viewer sends
-        {LVS_EX_GRIDLINES, 0, 0x21, false, true},       // only the masked bit changes
+        {LVS_EX_GRIDLINES, 0, 0x21, false, true},  // only the masked bit changes
         {LVS_EX_FULLROWSELECT, 0xFFFF, 0x20, false, true},
-        {0, LVS_EX_GRIDLINES, 0x20, true, false},       // mask 0: every bit takes the new value
-        {0, 0x80000000, 0x01, false, false},            // unknown bits are only remembered
+        {0, LVS_EX_GRIDLINES, 0x20, true, false},  // mask 0: every bit takes the new value
+        {0, 0x80000000, 0x01, false, false},       // unknown bits are only remembered
         {0, 0, static_cast<LRESULT>(0x80000000u), false, false},
     };
     for (const Case& c : cases) {
@@ -223,8 +221,7 @@ TEST(ListViewControl, InsertItemAppendsOrInsertsAndReturnsTheIndex) {
         {3, "d", 3},        // exactly the count: appended
         {1, "e", 1},        // inside: before the row there
         {0, "f", 0},        // before everything
-        {-1, "bad", -1},
-        {INT_MIN, "bad", -1},
+        {-1, "bad", -1},   {INT_MIN, "bad", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(InsertItem(list, c.item, c.text), c.expected) << c.text;
     EXPECT_EQ(InsertItem(list, 0, "bad", 1), -1);  // only sub-item 0 starts a row
@@ -249,8 +246,8 @@ TEST(ListViewControl, SetItemReachesOnlyExistingCells) {
         LRESULT expected;
     };
     const Case cases[] = {
-        {0, 0, TRUE},  {1, 2, TRUE},       {0, 3, FALSE},  {2, 0, FALSE},
-        {-1, 0, FALSE}, {0, -1, FALSE},    {INT_MAX, 0, FALSE}, {0, INT_MIN, FALSE},
+        {0, 0, TRUE},   {1, 2, TRUE},   {0, 3, FALSE},       {2, 0, FALSE},
+        {-1, 0, FALSE}, {0, -1, FALSE}, {INT_MAX, 0, FALSE}, {0, INT_MIN, FALSE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SetItem(list, c.item, c.subItem, "new"), c.expected)
@@ -343,17 +340,17 @@ TEST(ListViewControl, BatchedAnnouncementsKeepTheModelConsistent) {
         InsertColumn(list, 0, "a");
         InsertItem(list, 0, "r0");
         InsertItem(list, 1, "r1");
-        EXPECT_EQ(list.rowCount(), 2);      // exact at once
+        EXPECT_EQ(list.rowCount(), 2);  // exact at once
         EXPECT_EQ(list.cellText(1, 0), "r1");
         TurnEventLoop();
         EXPECT_EQ(model->rowCount(), 2);
-        InsertItem(list, 2, "r2");          // pending
-        InsertItem(list, 1, "mid");         // among announced rows: the pending one comes too
+        InsertItem(list, 2, "r2");   // pending
+        InsertItem(list, 1, "mid");  // among announced rows: the pending one comes too
         EXPECT_EQ(model->rowCount(), 4);
         InsertItem(list, 9, "r4");
-        InsertItem(list, 4, "before r4");   // among pending rows
-        SetItem(list, 0, 0, "R0");          // an announced row changes
-        InsertColumn(list, 0, "b");         // a column while rows are pending
+        InsertItem(list, 4, "before r4");  // among pending rows
+        SetItem(list, 0, 0, "R0");         // an announced row changes
+        InsertColumn(list, 0, "b");        // a column while rows are pending
         SetItem(list, 5, 0, "left of r4");
         TurnEventLoop();
     }

@@ -42,7 +42,8 @@ TEST(WindowMapping, CornersAreTheOriginPlusTheTruncatedCoordinates) {
         {"largest x that fits", 2147483647.0 - 256, 0.0, 1024, 768, INT32_MAX, 192},
         {"largest x, with a fraction", 2147483647.0 - 256 + 0.99, 0.0, 1024, 768, INT32_MAX, 192},
         {"smallest y that fits", 0.0, -2147483648.0 - 192, 1024, 768, 256, INT32_MIN},
-        {"zero origin, largest truncation", 2147483647.9, -2147483648.9, 0, 0, INT32_MAX, INT32_MIN},
+        {"zero origin, largest truncation", 2147483647.9, -2147483648.9, 0, 0, INT32_MAX,
+         INT32_MIN},
         {"a truncation past 32 bits brought back by the origin", -2147483659.5, 0.0, 1024, 768,
          -2147483659 + 256, 192},
     };

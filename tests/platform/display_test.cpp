@@ -38,7 +38,8 @@ QImage Screenshot() {
 class DisplayTest : public QtPlatformTest {};
 
 TEST_F(DisplayTest, PolygonPaintedInWmPaintShowsOnTheScreen) {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through scripts/with-xvfb.sh";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "run through scripts/with-xvfb.sh";
     WindowHandler() = PaintPicture;
     HWND hwnd = NewWindow("Veltrano", 400, 320);
     ShowWindow(hwnd, SW_SHOWDEFAULT);

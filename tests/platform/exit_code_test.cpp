@@ -31,12 +31,14 @@ ProbeRun RunProbe(const std::string& mode) {
     std::string err = testing::TempDir() + "probe_err_" + mode + ".txt";
     // A sanitizer report gets an exit code of its own, so it cannot pass for exit(1); leaks
     // are checked, except the font configuration's own, which Qt leaves to the process end.
-    std::string command = std::string("QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=exitcode=86:detect_leaks=1 ") +
-                          "LSAN_OPTIONS=suppressions=" VELTRANO_LSAN_SUPPRESSIONS " " +
-                          "UBSAN_OPTIONS=halt_on_error=1:exitcode=86 '" PLATFORM_EXIT_PROBE "' " + mode +
-                          " >" + out + " 2>" + err;
+    std::string command =
+        std::string("QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=exitcode=86:detect_leaks=1 ") +
+        "LSAN_OPTIONS=suppressions=" VELTRANO_LSAN_SUPPRESSIONS " " +
+        "UBSAN_OPTIONS=halt_on_error=1:exitcode=86 '" PLATFORM_EXIT_PROBE "' " + mode + " >" + out +
+        " 2>" + err;
     int status = std::system(command.c_str());
-    return ProbeRun{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out), ReadFile(err)};
+    return ProbeRun{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out),
+                    ReadFile(err)};
 }
 
 TEST(PlatformExitTest, ProcessEndsWithTheQuitCodeOrTheExitCode) {

@@ -83,12 +83,14 @@ TEST_F(QtDialogTest, DialogIsBuiltFromTheTemplateAtTheOwnersClientOrigin) {
     EXPECT_TRUE(widget_->isVisible());
     EXPECT_EQ(widget_->windowTitle(), QStringLiteral("I'll be back..."));
     EXPECT_EQ(widget_->font().family(), QStringLiteral("DejaVu Sans"));
-    QPoint clientOrigin = dynamic_cast<TopLevelWidget*>(WidgetOf(main_))->Client()->mapToGlobal(QPoint(0, 0));
+    QPoint clientOrigin =
+        dynamic_cast<TopLevelWidget*>(WidgetOf(main_))->Client()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(widget_->pos(), clientOrigin);
 
     // Dialog units: x * cx / 4, y * cy / 8 with the font's average letter width and height.
     QFontMetrics metrics(widget_->font());
-    int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     int cx = (letters / 26 + 1) / 2, cy = metrics.height();
     EXPECT_EQ(widget_->size(), QSize(203 * cx / 4, 211 * cy / 8));
     EXPECT_EQ(Item(1004)->geometry(), QRect(3 * cx / 4, 25 * cy / 8, 189 * cx / 4, 119 * cy / 8));
@@ -118,7 +120,8 @@ TEST_F(QtDialogTest, ButtonsAndTheCloseBoxSendCommandsToTheDialogProcedure) {
     widget_->close();
     msg = NextMessage();
     DispatchMessageA(&msg);
-    EXPECT_EQ(CommandsReceived(), (std::vector<WPARAM>{MAKEWPARAM(9, BN_CLICKED), MAKEWPARAM(IDCANCEL, 0)}));
+    EXPECT_EQ(CommandsReceived(),
+              (std::vector<WPARAM>{MAKEWPARAM(9, BN_CLICKED), MAKEWPARAM(IDCANCEL, 0)}));
 }
 
 TEST_F(QtDialogTest, KeyboardGoesThroughIsDialogMessage) {
@@ -145,8 +148,9 @@ TEST_F(QtDialogTest, KeyboardGoesThroughIsDialogMessage) {
     // Space is the button's own key: the dialog manager hands it back and the button clicks.
     QTest::keyClick(load, Qt::Key_Space);
     ThroughDialogManager();
-    EXPECT_EQ(CommandsReceived(), (std::vector<WPARAM>{MAKEWPARAM(9, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                                                       MAKEWPARAM(9, BN_CLICKED)}));
+    EXPECT_EQ(CommandsReceived(),
+              (std::vector<WPARAM>{MAKEWPARAM(9, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                   MAKEWPARAM(9, BN_CLICKED)}));
 }
 
 TEST_F(QtDialogTest, WithoutIsDialogMessageTabEnterAndEscapeDoNothing) {
@@ -246,9 +250,11 @@ TEST_F(OpenFileTest, ChosenPathComesBackAsFileSystemBytes) {
     AnswerWith(path);
     ASSERT_TRUE(GetOpenFileNameA(&request_));
     EXPECT_EQ(QByteArray(buffer_), QFile::encodeName(path));
-    EXPECT_EQ(std::string(buffer_ + request_.nFileOffset), std::string(QFile::encodeName(QString::fromUtf8("сцена 1.txt"))));
+    EXPECT_EQ(std::string(buffer_ + request_.nFileOffset),
+              std::string(QFile::encodeName(QString::fromUtf8("сцена 1.txt"))));
     EXPECT_EQ(seenFilter_, QStringLiteral("3-D picture (*.txt)")) << "the first filter is selected";
-    EXPECT_EQ(seenFilterTexts_, (QStringList{QStringLiteral("3-D picture (*.txt)"), QString::fromUtf8("Все файлы (*.*)")}));
+    EXPECT_EQ(seenFilterTexts_, (QStringList{QStringLiteral("3-D picture (*.txt)"),
+                                             QString::fromUtf8("Все файлы (*.*)")}));
 }
 
 TEST_F(OpenFileTest, CancelOrAPathLongerThanTheBufferGivesFalseAndLeavesTheBuffer) {
@@ -265,9 +271,9 @@ TEST_F(OpenFileTest, CancelOrAPathLongerThanTheBufferGivesFalseAndLeavesTheBuffe
 
 TEST(OpenFileFiltersTest, WindowsFilterPairsBecomeQtFiltersWithStarDotStarAsEveryFile) {
     const char filter[] = "3-D picture (*.txt)\0*.txt\0All (*.*)\0*.*\0Two\0*.a;*.b\0";
-    EXPECT_EQ(NameFiltersFor(filter), (QStringList{QStringLiteral("3-D picture (*.txt) (*.txt)"),
-                                                   QStringLiteral("All (*.*) (*)"),
-                                                   QStringLiteral("Two (*.a *.b)")}));
+    EXPECT_EQ(NameFiltersFor(filter),
+              (QStringList{QStringLiteral("3-D picture (*.txt) (*.txt)"),
+                           QStringLiteral("All (*.*) (*)"), QStringLiteral("Two (*.a *.b)")}));
     EXPECT_EQ(FilterDescription(QStringLiteral("All (*.*) (*)")), QStringLiteral("All (*.*)"));
     EXPECT_TRUE(NameFiltersFor(nullptr).isEmpty());
     EXPECT_TRUE(NameFiltersFor("Lonely description\0").isEmpty());

@@ -45,7 +45,8 @@ inline void RegisterTestClass() {
 
 // Paints one triangle with a 3-pixel red pen and a brush of the given colour, as a WM_PAINT
 // handler does; `painted`, when given, receives the paint's rectangle.
-inline LRESULT PaintTriangle(HWND hwnd, const POINT (&corners)[3], COLORREF fill, RECT* painted = nullptr) {
+inline LRESULT PaintTriangle(HWND hwnd, const POINT (&corners)[3], COLORREF fill,
+                             RECT* painted = nullptr) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (painted) *painted = ps.rcPaint;
@@ -101,8 +102,9 @@ protected:
     }
 
     HWND NewWindow(LPCSTR title = "Veltrano", int width = 800, int height = 600) {
-        HWND hwnd = CreateWindowExA(0, "QtTest", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, width, height, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExA(0, "QtTest", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            width, height, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
         windows_.push_back(hwnd);
         return hwnd;

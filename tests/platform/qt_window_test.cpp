@@ -82,9 +82,8 @@ TEST_F(QtWindowTest, KeysReachTheLoopAsVirtualKeyCodes) {
     for (const Case& c : cases) {
         QTest::keyClick(client, c.key, c.modifiers);
         // Shift is a key of its own, as on Windows; it comes first.
-        MSG msg = WaitForMessage([](const MSG& m) {
-            return m.message == WM_KEYDOWN && m.wParam != 0x10;
-        });
+        MSG msg = WaitForMessage(
+            [](const MSG& m) { return m.message == WM_KEYDOWN && m.wParam != 0x10; });
         EXPECT_EQ(msg.hwnd, hwnd);
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
         EXPECT_EQ(LOWORD(msg.wParam), c.virtualKey) << "Qt key " << c.key;
@@ -125,7 +124,8 @@ TEST_F(QtWindowTest, PolygonFillsWithTheBrushOutlinesWithTheWidePenAndStaysInsid
     const QImage& image = TopLevel(hwnd)->Client()->Image();
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), white = qRgb(255, 255, 255);
     EXPECT_EQ(image.pixel(120, 80), green);
-    for (int y : {19, 20, 21}) EXPECT_EQ(image.pixel(120, y), red) << "pen straddles the edge, y " << y;
+    for (int y : {19, 20, 21})
+        EXPECT_EQ(image.pixel(120, y), red) << "pen straddles the edge, y " << y;
     EXPECT_EQ(image.pixel(120, 17), white);
     EXPECT_EQ(image.pixel(120, 23), green);
     EXPECT_EQ(image.pixel(300, 300), white);

@@ -57,14 +57,17 @@ std::vector<Shape> Shapes(int width, int height) {
         const int box = i > count - 40 ? 260 : 24;
         const int x = next(width + box) - box / 2;
         const int y = next(height + box) - box / 2;
-        Shape s{{{x + next(box), y + next(box)}, {x + next(box), y + next(box)}, {x + next(box), y + next(box)}},
+        Shape s{{{x + next(box), y + next(box)},
+                 {x + next(box), y + next(box)},
+                 {x + next(box), y + next(box)}},
                 i % 3};
         shapes.push_back(s);
     }
     return shapes;
 }
 
-void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects, const std::vector<Shape>& shapes) {
+void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
+                      const std::vector<Shape>& shapes) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QRegion clip;
@@ -75,7 +78,8 @@ void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects, const std::
         const Style& style = kStyles[s.style];
         QPolygon polygon(3);
         for (int k = 0; k < 3; ++k) polygon.setPoint(k, s.corners[k].x, s.corners[k].y);
-        painter.setPen(QPen(ToQColor(style.pen), style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(ToQColor(style.pen), style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(ToQColor(style.brush));
         painter.drawPolygon(polygon, Qt::OddEvenFill);
     }
@@ -153,8 +157,10 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
             ++differing;
             const QPoint around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             bool near = false;
-            for (const QPoint& p : around) near = near || (reference.valid(p) && reference.pixel(p) == mine);
-            if (!near && farFromReference++ == 0) firstFar = std::to_string(x) + ", " + std::to_string(y);
+            for (const QPoint& p : around)
+                near = near || (reference.valid(p) && reference.pixel(p) == mine);
+            if (!near && farFromReference++ == 0)
+                firstFar = std::to_string(x) + ", " + std::to_string(y);
         }
     }
     EXPECT_EQ(outsideChanged, 0);
@@ -165,7 +171,8 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
         const QRgb brush = ToQColor(style.brush).rgb();
         bool seen = false;
         for (int y = 0; y < ours.height() && !seen; ++y)
-            for (int x = 0; x < ours.width() && !seen; ++x) seen = inside(x, y) && ours.pixel(x, y) == brush;
+            for (int x = 0; x < ours.width() && !seen; ++x)
+                seen = inside(x, y) && ours.pixel(x, y) == brush;
         EXPECT_TRUE(seen) << std::hex << brush;
     }
 }

@@ -24,23 +24,48 @@ struct RegionCase {
 
 TEST(PlatformRegionTest, AddAndSubtractKeepDisjointRectangles) {
     const RegionCase cases[] = {
-        {"overlap counted once", {{true, {0, 0, 10, 10}}, {true, {5, 5, 15, 15}}}, 175,
-         {0, 0, 15, 15}, {{14, 14}, {0, 0}}, {{12, 2}, {15, 15}}},
-        {"covering rectangle replaces", {{true, {2, 2, 4, 4}}, {true, {0, 0, 10, 10}}}, 100,
-         {0, 0, 10, 10}, {{9, 9}}, {{10, 10}}},
-        {"hole in the middle", {{true, {0, 0, 10, 10}}, {false, {3, 3, 6, 6}}}, 91,
-         {0, 0, 10, 10}, {{2, 2}, {6, 6}}, {{3, 3}, {5, 5}}},
-        {"subtract everything", {{true, {0, 0, 10, 10}}, {false, {-1, -1, 11, 11}}}, 0,
-         {0, 0, 0, 0}, {}, {{0, 0}}},
-        {"empty rectangles ignored", {{true, {5, 5, 5, 9}}, {true, {3, 3, 1, 1}}}, 0,
-         {0, 0, 0, 0}, {}, {{5, 5}}},
-        {"subtract then add back", {{true, {0, 0, 4, 4}}, {false, {0, 0, 2, 4}}, {true, {0, 0, 2, 4}}},
-         16, {0, 0, 4, 4}, {{0, 0}, {3, 3}}, {{4, 0}}},
+        {"overlap counted once",
+         {{true, {0, 0, 10, 10}}, {true, {5, 5, 15, 15}}},
+         175,
+         {0, 0, 15, 15},
+         {{14, 14}, {0, 0}},
+         {{12, 2}, {15, 15}}},
+        {"covering rectangle replaces",
+         {{true, {2, 2, 4, 4}}, {true, {0, 0, 10, 10}}},
+         100,
+         {0, 0, 10, 10},
+         {{9, 9}},
+         {{10, 10}}},
+        {"hole in the middle",
+         {{true, {0, 0, 10, 10}}, {false, {3, 3, 6, 6}}},
+         91,
+         {0, 0, 10, 10},
+         {{2, 2}, {6, 6}},
+         {{3, 3}, {5, 5}}},
+        {"subtract everything",
+         {{true, {0, 0, 10, 10}}, {false, {-1, -1, 11, 11}}},
+         0,
+         {0, 0, 0, 0},
+         {},
+         {{0, 0}}},
+        {"empty rectangles ignored",
+         {{true, {5, 5, 5, 9}}, {true, {3, 3, 1, 1}}},
+         0,
+         {0, 0, 0, 0},
+         {},
+         {{5, 5}}},
+        {"subtract then add back",
+         {{true, {0, 0, 4, 4}}, {false, {0, 0, 2, 4}}, {true, {0, 0, 2, 4}}},
+         16,
+         {0, 0, 4, 4},
+         {{0, 0}, {3, 3}},
+         {{4, 0}}},
     };
     for (const RegionCase& c : cases) {
         SCOPED_TRACE(c.name);
         Region region;
-        for (const Step& step : c.steps) step.add ? region.Add(step.rect) : region.Subtract(step.rect);
+        for (const Step& step : c.steps)
+            step.add ? region.Add(step.rect) : region.Subtract(step.rect);
         EXPECT_EQ(region.Area(), c.area);
         RECT b = region.Bounds();
         EXPECT_EQ(b.left, c.bounds.left);

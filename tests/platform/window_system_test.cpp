@@ -213,7 +213,8 @@ TEST_F(WindowSystemTest, WindowWithoutClassBrushIsToldToEraseItself) {
     wc.lpfnWndProc = RecordingProc;
     wc.lpszClassName = "NoBrush";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND hwnd = CreateWindowExA(0, "NoBrush", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExA(0, "NoBrush", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
     EXPECT_EQ(ps.fErase, TRUE);
@@ -287,8 +288,9 @@ TEST_F(WindowSystemTest, RegisterClassRejectsDuplicatesAndIncompleteRecords) {
 }
 
 TEST_F(WindowSystemTest, CreateWindowFailsForUnknownClassesAndChildWindows) {
-    EXPECT_EQ(CreateWindowExA(0, "Unknown", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "Unknown", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     HWND parent = NewWindow();
     EXPECT_EQ(CreateWindowExA(0, "Animation", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr,
                               nullptr),
@@ -368,7 +370,8 @@ TEST_F(WindowSystemTest, DialogGetsInitDialogWithItsParameterBeforeItIsShown) {
     EXPECT_EQ(listAtInit, GetDlgItem(dialog, 1004));
     EXPECT_EQ(backend_.log, (std::vector<std::string>{"create dialog", "WM_INITDIALOG", "show"}));
     EXPECT_TRUE(backend_.shown[dialog]);
-    EXPECT_EQ(backend_.focus, GetDlgItem(dialog, 9)) << "TRUE from WM_INITDIALOG focuses the first tab stop";
+    EXPECT_EQ(backend_.focus, GetDlgItem(dialog, 9))
+        << "TRUE from WM_INITDIALOG focuses the first tab stop";
 }
 
 TEST_F(WindowSystemTest, DialogCreationFailsForUnknownTemplatesAndListViewsBeforeCommonControls) {
@@ -376,7 +379,8 @@ TEST_F(WindowSystemTest, DialogCreationFailsForUnknownTemplatesAndListViewsBefor
     EXPECT_EQ(CreateDialogParamA(nullptr, "Students", main, RecordingDialogProc, 0), nullptr);
     InitCommonControls();
     EXPECT_EQ(CreateDialogParamA(nullptr, "Teachers", main, RecordingDialogProc, 0), nullptr);
-    EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(101), main, RecordingDialogProc, 0), nullptr);
+    EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(101), main, RecordingDialogProc, 0),
+              nullptr);
     EXPECT_TRUE(g_received.empty());
 }
 
@@ -412,9 +416,9 @@ TEST_F(DialogKeyboardTest, TabMovesAmongTheTabStopsInTemplateOrder) {
         int to;
     };
     const Case cases[] = {
-        {9, false, 2},    {2, false, 1004}, {1004, false, 1005}, {1005, false, 1006},
-        {1006, false, 9}, {9, true, 1006},  {1004, true, 2},     {0, false, 9},
-        {0, true, 1006},
+        {9, false, 2},       {2, false, 1004}, {1004, false, 1005},
+        {1005, false, 1006}, {1006, false, 9}, {9, true, 1006},
+        {1004, true, 2},     {0, false, 9},    {0, true, 1006},
     };
     for (const Case& c : cases) {
         backend_.focus = c.from ? Item(c.from) : nullptr;
@@ -500,7 +504,8 @@ TEST_F(WindowSystemTest, ResizeInvalidatesTheWholeClientAreaWithRedrawStylesOthe
     wc.lpfnWndProc = RecordingProc;
     wc.lpszClassName = "Plain";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND plain = CreateWindowExA(0, "Plain", "", 0, 0, 0, 216, 139, nullptr, nullptr, nullptr, nullptr);
+    HWND plain =
+        CreateWindowExA(0, "Plain", "", 0, 0, 0, 216, 139, nullptr, nullptr, nullptr, nullptr);
     for (HWND hwnd : {redraw, plain}) {
         Validate(hwnd);
         system_.OnResized(hwnd, 300, 100);

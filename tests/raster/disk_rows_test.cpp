@@ -17,7 +17,8 @@ using raster::Point;
 
 TEST(DiskRows, MovedPatternEqualsCircleAtCorner) {
     const int reach = static_cast<int>(DiskRows::kReach);
-    std::vector<Point> corners = {{0, 0}, {reach, reach}, {-reach, -reach}, {reach, -reach}, {-reach, 1}, {7, -3}};
+    std::vector<Point> corners = {{0, 0},          {reach, reach}, {-reach, -reach},
+                                  {reach, -reach}, {-reach, 1},    {7, -3}};
     Random random(77);
     for (int i = 0; i < 200; ++i) {
         corners.push_back({random.Between(-reach, reach), random.Between(-reach, reach)});
@@ -33,11 +34,15 @@ TEST(DiskRows, MovedPatternEqualsCircleAtCorner) {
                 std::int64_t wantRight = 0;
                 std::int64_t left = 0;
                 std::int64_t right = 0;
-                const bool want = raster::DiskCut(c.x, c.y, radius, static_cast<double>(row) + 0.5, wantLeft, wantRight);
-                ASSERT_EQ(rows.Cut(c, row, left, right), want) << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
+                const bool want = raster::DiskCut(c.x, c.y, radius, static_cast<double>(row) + 0.5,
+                                                  wantLeft, wantRight);
+                ASSERT_EQ(rows.Cut(c, row, left, right), want)
+                    << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
                 if (want) {
-                    ASSERT_EQ(left, wantLeft) << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
-                    ASSERT_EQ(right, wantRight) << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
+                    ASSERT_EQ(left, wantLeft)
+                        << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
+                    ASSERT_EQ(right, wantRight)
+                        << "width " << width << " corner " << c.x << ',' << c.y << " row " << row;
                 }
             }
         }

@@ -29,9 +29,14 @@ struct Canvas {
     std::vector<std::uint32_t> pixels;
 
     Canvas(int w, int h, std::ptrdiff_t s = 0)
-        : width(w), height(h), stride(s == 0 ? w : s), pixels(static_cast<std::size_t>(stride * h), kUntouched) {}
+        : width(w),
+          height(h),
+          stride(s == 0 ? w : s),
+          pixels(static_cast<std::size_t>(stride * h), kUntouched) {}
     Surface AsSurface() { return Surface{pixels.data(), width, height, stride}; }
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * stride + x)]; }
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * stride + x)];
+    }
 };
 
 PolygonBatch SmallTriangles(int count, const Pen& pen, std::uint32_t seed) {
@@ -84,7 +89,8 @@ TEST(PolygonBatch, WritesOnlyInsideTheClipAndTheRowsOfTheSurface) {
             for (int x = 0; x < 333; ++x) {
                 const bool writable = x < 320 && inside(x, y);
                 const std::uint32_t expected = writable ? whole.At(x, y) : kUntouched;
-                ASSERT_EQ(clipped.At(x, y), expected) << "at (" << x << ", " << y << "), threads " << threads;
+                ASSERT_EQ(clipped.At(x, y), expected)
+                    << "at (" << x << ", " << y << "), threads " << threads;
                 drawn += writable && expected != kUntouched;
             }
         }
@@ -166,17 +172,24 @@ TEST(PolygonBatch, FarCornersDrawTheirVisiblePart) {
     const int kMin = INT_MIN;
     const int kMax = INT_MAX;
     const std::vector<Case> cases = {
-        {"covers everything", {{kMin, kMin}, {kMax, kMin}, {0, kMax}}, {{-3000, -3000}, {3000, -3000}, {0, 3000}}},
+        {"covers everything",
+         {{kMin, kMin}, {kMax, kMin}, {0, kMax}},
+         {{-3000, -3000}, {3000, -3000}, {0, 3000}}},
         {"diagonal edge to the corner of the range",
          {{100, 100}, {kMax, kMax}, {100, kMax}},
          {{100, 100}, {5000, 5000}, {100, 5000}}},
-        {"sliver between the ends of the range", {{kMin, kMin}, {kMax, kMax}, {kMin, kMin}}, {{-2000, -2000}, {2000, 2000}, {-2000, -2000}}},
-        {"huge flat triangle across the top", {{kMin, 50}, {kMax, 50}, {0, kMin}}, {{-5000, 50}, {5000, 50}, {0, -5000}}},
+        {"sliver between the ends of the range",
+         {{kMin, kMin}, {kMax, kMax}, {kMin, kMin}},
+         {{-2000, -2000}, {2000, 2000}, {-2000, -2000}}},
+        {"huge flat triangle across the top",
+         {{kMin, 50}, {kMax, 50}, {0, kMin}},
+         {{-5000, 50}, {5000, 50}, {0, -5000}}},
     };
     for (const Case& c : cases) {
         // Without an outline the inside's own edges show.
         for (const Pen& pen : {Pen{0, 0, false}, Pen{1, kRed, true}, Pen{3, kRed, true}}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", pen " << (pen.visible ? pen.width : -1));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ", pen " << (pen.visible ? pen.width : -1));
             const Brush brush{kGreen, true};
             Scene far{200, 150, {{c.far, pen, brush}}, {}};
             Scene near{200, 150, {{c.near, pen, brush}}, {}};

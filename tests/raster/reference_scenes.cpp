@@ -35,7 +35,8 @@ QImage DrawWithQPainter(const Scene& scene) {
     }
     for (const Shape& s : scene.shapes) {
         if (s.pen.visible) {
-            painter.setPen(QPen(QColor::fromRgb(s.pen.color), s.pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(QColor::fromRgb(s.pen.color), s.pen.width, Qt::SolidLine,
+                                Qt::RoundCap, Qt::RoundJoin));
         } else {
             painter.setPen(Qt::NoPen);
         }
@@ -61,8 +62,8 @@ QImage DrawWithRasterizer(const Scene& scene, int threads) {
     for (const Shape& s : scene.shapes) {
         batch.Add(s.points.data(), static_cast<int>(s.points.size()), s.pen, s.brush);
     }
-    const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
-                                  image.bytesPerLine() / 4};
+    const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                                  image.height(), image.bytesPerLine() / 4};
     if (scene.clip.empty()) {
         batch.Render(surface, threads);
     } else {
@@ -89,7 +90,8 @@ Difference Compare(const QImage& reference, const QImage& ours) {
             const int ny[] = {y, y, y - 1, y + 1};
             bool near = false;
             for (int k = 0; k < 4 && !near; ++k) {
-                near = nx[k] >= 0 && nx[k] < w && ny[k] >= 0 && ny[k] < h && at(reference, nx[k], ny[k]) == mine;
+                near = nx[k] >= 0 && nx[k] < w && ny[k] >= 0 && ny[k] < h &&
+                       at(reference, nx[k], ny[k]) == mine;
             }
             if (!near) {
                 ++d.farFromReference;

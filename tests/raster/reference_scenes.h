@@ -50,7 +50,8 @@ QImage DrawWithRasterizer(const Scene& scene, int threads);
 
 struct Difference {
     long long differing = 0;
-    long long farFromReference = 0;  // differing pixels with no reference pixel of their colour within distance 1
+    long long farFromReference =
+        0;  // differing pixels with no reference pixel of their colour within distance 1
     std::string firstFar;
 };
 

@@ -21,7 +21,8 @@ const Brush kGreenBrush{kGreen, true};
 const Brush kNoBrush{0, false};
 const Pen kNoPen{0, 0, false};
 
-Shape Polygon(std::vector<Point> points, const Pen& pen = kRedPen, const Brush& brush = kGreenBrush) {
+Shape Polygon(std::vector<Point> points, const Pen& pen = kRedPen,
+              const Brush& brush = kGreenBrush) {
     return Shape{std::move(points), pen, brush};
 }
 
@@ -78,16 +79,20 @@ const SceneCase kScenes[] = {
              const int dx = random.Between(-120, 120);
              const int dy = random.Between(-120, 120);
              const int off = random.Between(-2, 2);
-             s.shapes.push_back(Polygon({{x, y}, {x + dx, y + dy}, {x + dx / 2 + off, y + dy / 2 - off}}));
+             s.shapes.push_back(
+                 Polygon({{x, y}, {x + dx, y + dy}, {x + dx / 2 + off, y + dy / 2 - off}}));
          }
          return s;
      }},
     {"degenerate triangles: repeated corners, collinear, a point",
      [] {
          Scene s{160, 120, {}, {}};
-         s.shapes = {Polygon({{10, 10}, {10, 10}, {60, 30}}),  Polygon({{70, 10}, {90, 50}, {70, 10}}),
-                     Polygon({{20, 60}, {50, 90}, {80, 120}}), Polygon({{100, 100}, {100, 100}, {100, 100}}),
-                     Polygon({{120, 10}, {150, 10}, {135, 10}}), Polygon({{140, 40}, {140, 90}, {140, 60}})};
+         s.shapes = {Polygon({{10, 10}, {10, 10}, {60, 30}}),
+                     Polygon({{70, 10}, {90, 50}, {70, 10}}),
+                     Polygon({{20, 60}, {50, 90}, {80, 120}}),
+                     Polygon({{100, 100}, {100, 100}, {100, 100}}),
+                     Polygon({{120, 10}, {150, 10}, {135, 10}}),
+                     Polygon({{140, 40}, {140, 90}, {140, 60}})};
          return s;
      }},
     {"a clip rectangle",

@@ -22,10 +22,7 @@ struct ReadCase {
     Vertex atFirst;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 const Vertex kOrigin{0, 0, 0};
 
@@ -34,54 +31,81 @@ const ReadCase kReadCases[] = {
     // name                      file bytes                     vertices                  atFirst
     {"Empty", "", {}, kOrigin},
     {"OnlyWhitespace", " \t\n\v\f\r\r\n", {}, kOrigin},
-    {"NineNumbersThreeVertices", "[triangles]\n1 2 3\n4 5 6\n7 8 9\n",
-        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, kOrigin},
-    {"CrLfLines", "[at_first]\r\n1\r\n2\r\n3\r\n[triangles]\r\n4 5 6\r\n",
-        {{4, 5, 6}}, {1, 2, 3}},
+    {"NineNumbersThreeVertices",
+     "[triangles]\n1 2 3\n4 5 6\n7 8 9\n",
+     {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+     kOrigin},
+    {"CrLfLines", "[at_first]\r\n1\r\n2\r\n3\r\n[triangles]\r\n4 5 6\r\n", {{4, 5, 6}}, {1, 2, 3}},
     {"LoneCrSeparates", "[triangles]\r1\r2\r3", {{1, 2, 3}}, kOrigin},
     {"AllSixWhitespaceBytes", "[triangles] 1\t2\n3\v4\f5\r6", {{1, 2, 3}, {4, 5, 6}}, kOrigin},
     {"OtherControlAndHighBytesAreTokenBytes",
-        "[triangles] 1\xA0" "2 3\x85" "4 5\x1F" "6 7\x1C" "8 9", {{1, 3, 5}, {7, 9, 0}}, kOrigin},
+     "[triangles] 1\xA0"
+     "2 3\x85"
+     "4 5\x1F"
+     "6 7\x1C"
+     "8 9",
+     {{1, 3, 5}, {7, 9, 0}},
+     kOrigin},
     {"CutShortAfterTwoNumbers", "[triangles] 1 2", {{1, 2, 0}}, kOrigin},
     {"HeaderInsideRecordIsZero", "[triangles] 1 [camera] 2 3", {{1, 0, 2}, {3, 0, 0}}, kOrigin},
     {"CommentLineAtRecordHead", "[triangles]\n//\n1 2 3\n", {{1, 2, 3}}, kOrigin},
-    {"WordsAfterCommentAreTokens", "[triangles]\n// corner 1 2 3\n", {{0, 1, 2}, {3, 0, 0}},
-        kOrigin},
+    {"WordsAfterCommentAreTokens",
+     "[triangles]\n// corner 1 2 3\n",
+     {{0, 1, 2}, {3, 0, 0}},
+     kOrigin},
     {"CommentInsideRecordIsZero", "[at_first] 1 // 3", {}, {1, 0, 3}},
     {"GluedCommentIsNoComment", "[triangles] //comment 1 2", {{0, 1, 2}}, kOrigin},
     {"HeadersAreCaseSensitiveWholeTokens",
-        "[TRIANGLES] 1 2 3 [triangles]1 4 5 6 [triangles] [TRIANGLES] [triangles]1 7",
-        {{0, 0, 7}}, kOrigin},
+     "[TRIANGLES] 1 2 3 [triangles]1 4 5 6 [triangles] [TRIANGLES] [triangles]1 7",
+     {{0, 0, 7}},
+     kOrigin},
     {"LaterAtFirstOverwrites", "[at_first] 1 2 3 4 5 6\n", {}, {4, 5, 6}},
     {"AtFirstCutShort", "[at_first] 7", {}, {7, 0, 0}},
-    {"CameraEndsItsSectionAfterOneRecord", "[camera] 1 2 3 7 [triangles] 8 9 10",
-        {{8, 9, 10}}, kOrigin},
-    {"CameraInsideTrianglesEndsThem", "[triangles] 1 2 3 [camera] 4 5 6 7 8 9", {{1, 2, 3}},
-        kOrigin},
+    {"CameraEndsItsSectionAfterOneRecord",
+     "[camera] 1 2 3 7 [triangles] 8 9 10",
+     {{8, 9, 10}},
+     kOrigin},
+    {"CameraInsideTrianglesEndsThem",
+     "[triangles] 1 2 3 [camera] 4 5 6 7 8 9",
+     {{1, 2, 3}},
+     kOrigin},
     {"PlaneSwallowsHeaderAsItsSecondNumber", "[plane] 5 [triangles] 1 2 3", {}, kOrigin},
     {"FocusTakesOneNumberARecord", "[focus] 1 [triangles] 2 3 4", {{2, 3, 4}}, kOrigin},
-    {"TokensBeforeFirstHeaderIgnored", "1 2 3 x [at_first]x 4 [triangles] 5 6 7",
-        {{5, 6, 7}}, kOrigin},
-    {"SectionsRepeat", "[triangles] 1 2 3 [focus] 9 [triangles] 4 5 6 [at_first] 1 1 1",
-        {{1, 2, 3}, {4, 5, 6}}, {1, 1, 1}},
+    {"TokensBeforeFirstHeaderIgnored",
+     "1 2 3 x [at_first]x 4 [triangles] 5 6 7",
+     {{5, 6, 7}},
+     kOrigin},
+    {"SectionsRepeat",
+     "[triangles] 1 2 3 [focus] 9 [triangles] 4 5 6 [at_first] 1 1 1",
+     {{1, 2, 3}, {4, 5, 6}},
+     {1, 1, 1}},
     {"FractionsTruncatedBySyntax", "[triangles] 1.9 2.5 -3.7", {{1, 2, -3}}, kOrigin},
-    {"AtolPrefixes", "[triangles] 12abc 010 abc +-5 +7 -0 - + 3-4 --1 1e5",
-        {{12, 10, 0}, {0, 7, 0}, {0, 0, 3}, {0, 1, 0}}, kOrigin},
+    {"AtolPrefixes",
+     "[triangles] 12abc 010 abc +-5 +7 -0 - + 3-4 --1 1e5",
+     {{12, 10, 0}, {0, 7, 0}, {0, 0, 3}, {0, 1, 0}},
+     kOrigin},
     {"CtrlZEndsText", "[triangles] 1 2 3\r\n\x1A", {{1, 2, 3}}, kOrigin},
-    {"CtrlZEndsTokenAndRecord", "[triangles] 1 2 3 4\x1A" "5 6 7 8", {{1, 2, 3}, {4, 0, 0}},
-        kOrigin},
-    {"NulEndsTokenAndRecord", "[triangles] 1 2 3 4\0" "5 6 7 8"s, {{1, 2, 3}, {4, 0, 0}},
-        kOrigin},
+    {"CtrlZEndsTokenAndRecord",
+     "[triangles] 1 2 3 4\x1A"
+     "5 6 7 8",
+     {{1, 2, 3}, {4, 0, 0}},
+     kOrigin},
+    {"NulEndsTokenAndRecord",
+     "[triangles] 1 2 3 4\0"
+     "5 6 7 8"s,
+     {{1, 2, 3}, {4, 0, 0}},
+     kOrigin},
     {"NulAfterWhitespaceEndsText", "[at_first] 1 2 3 \0 [at_first] 4 5 6"s, {}, {1, 2, 3}},
     {"Utf8ByteOrderMarkHidesFirstHeader", "\xEF\xBB\xBF[triangles] 1 2 3", {}, kOrigin},
-    {"Utf16StopsAtFirstNul", "[\0t\0r\0i\0a\0n\0g\0l\0e\0s\0]\0 \0001\0 \0002\0 \0003\0"s, {},
-        kOrigin},
+    {"Utf16StopsAtFirstNul",
+     "[\0t\0r\0i\0a\0n\0g\0l\0e\0s\0]\0 \0001\0 \0002\0 \0003\0"s,
+     {},
+     kOrigin},
 };
 
 class ReadFile : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadFile, YieldsVerticesAndStartPoint)
-{
+TEST_P(ReadFile, YieldsVerticesAndStartPoint) {
     const ReadCase& c = GetParam();
     ScratchFolder folder;
     Scene target;
@@ -91,7 +115,9 @@ TEST_P(ReadFile, YieldsVerticesAndStartPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, ReadFile, testing::ValuesIn(kReadCases),
-    [](const testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<ReadCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // The conversion wraps modulo 2^32 as atol does on a 32-bit long, and negates after the wrap.
 struct WrapCase {
@@ -115,8 +141,7 @@ const WrapCase kWrapCases[] = {
     {"99999999999999999999x5", 1661992959.0},
 };
 
-TEST(ReadNumber, WrapsModulo2To32)
-{
+TEST(ReadNumber, WrapsModulo2To32) {
     std::string bytes = "[triangles]";
     VertexList expected;
     for (const WrapCase& c : kWrapCases) {
@@ -131,13 +156,12 @@ TEST(ReadNumber, WrapsModulo2To32)
 
 // A token beyond the 499 bytes of the original token buffer stays one token: it is never a
 // header, no piece of it is read as one, and all of its digits count.
-TEST(ReadLongToken, IsOneTokenReadOverAllItsDigits)
-{
+TEST(ReadLongToken, IsOneTokenReadOverAllItsDigits) {
     const std::string zeros(600, '0');
     const std::string junk(499, 'x');
     const std::string bytes = junk + "[triangles] 1 2 3\n" + "[triangles]" + junk + " 4 5 6\n" +
-        "[triangles] " + zeros + "42 -" + zeros + "5 +" + zeros + "4294967297\n" + "1 " + junk +
-        "x 3\n" + junk + "[camera] 6 7\n";
+                              "[triangles] " + zeros + "42 -" + zeros + "5 +" + zeros +
+                              "4294967297\n" + "1 " + junk + "x 3\n" + junk + "[camera] 6 7\n";
     ScratchFolder folder;
     Scene target;
     ASSERT_TRUE(LoadScene(folder.Write("long.txt", bytes).c_str(), target));
@@ -147,8 +171,7 @@ TEST(ReadLongToken, IsOneTokenReadOverAllItsDigits)
 
 // A file of several blocks whose tokens fall across the block boundaries, among them a number
 // with its sign in one block, a header, and a token longer than a whole block.
-TEST(ReadLargeFile, TokensAcrossBlockBoundariesReadAsWhole)
-{
+TEST(ReadLargeFile, TokensAcrossBlockBoundariesReadAsWhole) {
     std::string bytes;
     VertexList expected;
     const auto padTo = [&](std::size_t offset) { bytes.append(offset - bytes.size(), ' '); };
@@ -189,8 +212,7 @@ TEST(ReadLargeFile, TokensAcrossBlockBoundariesReadAsWhole)
     EXPECT_LE(target.Vertices().capacity(), size + size / 4 + 4096);
 }
 
-TEST(ReadIntoFilledScene, AppendsAndKeepsStartPointWhenFileHasNone)
-{
+TEST(ReadIntoFilledScene, AppendsAndKeepsStartPointWhenFileHasNone) {
     ScratchFolder folder;
     Scene target;
     target.Append({9, 9, 9});
@@ -201,22 +223,19 @@ TEST(ReadIntoFilledScene, AppendsAndKeepsStartPointWhenFileHasNone)
 }
 
 // A scene that a failed load must leave exactly as it was.
-Scene FilledScene()
-{
+Scene FilledScene() {
     Scene s;
     s.Append({9, 8, 7});
     s.SetAtFirst({1, 2, 3});
     return s;
 }
 
-void ExpectUntouched(const Scene& s)
-{
+void ExpectUntouched(const Scene& s) {
     EXPECT_EQ(Describe(s.Vertices()), Describe(VertexList{{9, 8, 7}}));
     EXPECT_EQ(Describe(s.AtFirst()), Describe(Vertex{1, 2, 3}));
 }
 
-TEST(OpenFailure, MissingFileOrFolderFailsAndLeavesSceneUntouched)
-{
+TEST(OpenFailure, MissingFileOrFolderFailsAndLeavesSceneUntouched) {
     ScratchFolder folder;
     const std::string file = folder.Write("present.txt", "[triangles] 1 2 3");
     const std::string paths[] = {
@@ -234,8 +253,7 @@ TEST(OpenFailure, MissingFileOrFolderFailsAndLeavesSceneUntouched)
 }
 
 // Root reads any file, so as root the check runs in a child that has given up its rights.
-TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched)
-{
+TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched) {
     ScratchFolder folder;
     const std::string file = folder.Write("locked.txt", "[triangles] 1 2 3");
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
@@ -253,8 +271,8 @@ TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched)
         }
         Scene target = FilledScene();
         const bool loaded = LoadScene(file.c_str(), target);
-        const bool untouched = target.Count() == 1 && target.At(0).x == 9 &&
-            target.AtFirst().x == 1;
+        const bool untouched =
+            target.Count() == 1 && target.At(0).x == 9 && target.AtFirst().x == 1;
         _exit(!loaded && untouched ? 0 : 1);
     }
     int status = 0;

@@ -7,37 +7,32 @@
 #include <cstdio>
 #include <fstream>
 
-ScratchFolder::ScratchFolder()
-{
+ScratchFolder::ScratchFolder() {
     static std::atomic<int> serial{0};
     path_ = std::filesystem::temp_directory_path() /
-        ("veltrano-scene-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+            ("veltrano-scene-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(path_);
 }
 
-ScratchFolder::~ScratchFolder()
-{
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string ScratchFolder::Write(const std::string& name, std::string_view bytes) const
-{
+std::string ScratchFolder::Write(const std::string& name, std::string_view bytes) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.string();
 }
 
-std::string Describe(const Vertex& v)
-{
+std::string Describe(const Vertex& v) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.17g, %.17g, %.17g)", v.x, v.y, v.z);
     return text;
 }
 
-std::vector<std::string> Describe(const VertexList& vertices)
-{
+std::vector<std::string> Describe(const VertexList& vertices) {
     std::vector<std::string> texts;
     texts.reserve(vertices.size());
     for (const Vertex& v : vertices) {
@@ -46,8 +41,9 @@ std::vector<std::string> Describe(const VertexList& vertices)
     return texts;
 }
 
-bool SameVertex(const Vertex& a, const Vertex& b)
-{
-    const auto same = [](double p, double q) { return p == q && std::signbit(p) == std::signbit(q); };
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    const auto same = [](double p, double q) {
+        return p == q && std::signbit(p) == std::signbit(q);
+    };
     return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }

@@ -12,16 +12,17 @@ namespace {
 
 // Headers, a comment, signs, a wrapping number, CR LF, a long token and the end of text, so
 // that every kind of token meets a piece boundary somewhere.
-const std::string kText = "[at_first] -12 +34 56\r\n[triangles]\n// 1 2 3 -2147483649 [camera] 7\n"
+const std::string kText =
+    "[at_first] -12 +34 56\r\n[triangles]\n// 1 2 3 -2147483649 [camera] 7\n"
     "00000000000000000000000000000009 abc 1.5 [TRIANGLES] 4 5 6 [camera] 1 2 3 8\r\n"
-    "[focus] 2 [plane] 1 2 [triangles] 9 8 7 " + std::string(600, '0') + "5 4 4 6\x1A 99 99 99";
+    "[focus] 2 [plane] 1 2 [triangles] 9 8 7 " +
+    std::string(600, '0') + "5 4 4 6\x1A 99 99 99";
 
 const VertexList kVertices{{1, 2, 3}, {2147483647, 0, 7}, {9, 0, 1}, {0, 4, 5}, {6, 0, 1},
-    {2, 3, 8}, {9, 8, 7}, {5, 4, 4}, {6, 0, 0}};
+                           {2, 3, 8}, {9, 8, 7},          {5, 4, 4}, {6, 0, 0}};
 const Vertex kAtFirst{-12, 34, 56};
 
-Scene ParseInPieces(const std::string& text, std::size_t cut, std::size_t pieceSize)
-{
+Scene ParseInPieces(const std::string& text, std::size_t cut, std::size_t pieceSize) {
     Scene target;
     SceneTextParser parser(target);
     bool open = parser.Feed(text.data(), cut);
@@ -32,8 +33,7 @@ Scene ParseInPieces(const std::string& text, std::size_t cut, std::size_t pieceS
     return target;
 }
 
-TEST(ParseInPieces, EveryCutReadsAsTheWholeText)
-{
+TEST(ParseInPieces, EveryCutReadsAsTheWholeText) {
     for (std::size_t cut = 0; cut <= kText.size(); ++cut) {
         SCOPED_TRACE(cut);
         const Scene target = ParseInPieces(kText, cut, kText.size());
@@ -42,15 +42,13 @@ TEST(ParseInPieces, EveryCutReadsAsTheWholeText)
     }
 }
 
-TEST(ParseInPieces, OneByteAtATimeReadsAsTheWholeText)
-{
+TEST(ParseInPieces, OneByteAtATimeReadsAsTheWholeText) {
     const Scene target = ParseInPieces(kText, 0, 1);
     EXPECT_EQ(Describe(target.Vertices()), Describe(kVertices));
     EXPECT_EQ(Describe(target.AtFirst()), Describe(kAtFirst));
 }
 
-TEST(ParseInPieces, EndOfTextIgnoresLaterPieces)
-{
+TEST(ParseInPieces, EndOfTextIgnoresLaterPieces) {
     Scene target;
     SceneTextParser parser(target);
     EXPECT_TRUE(parser.Feed("[triangles] 1 2", 15));
