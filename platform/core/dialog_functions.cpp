@@ -30,7 +30,6 @@ BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA lpofn) {
     platform::WindowSystem& system = System();
     OPENFILENAMEA request = *lpofn;
     request.hwndOwner = system.Windows().TopLevelOf(lpofn->hwndOwner);
-    platform::ModalScope modal(system);
     BOOL chosen = system.Backend().OpenFileName(&request);
     if (chosen) {
         lpofn->nFileOffset = request.nFileOffset;

@@ -3,20 +3,12 @@
 #include "platform/core/key_message.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace platform {
 
 namespace {
 
 constexpr DWORD kButtonTypeMask = 0x0F;
-
-ControlKind KindOf(const char* className) {
-    if (strcasecmp(className, "button") == 0) return ControlKind::Button;
-    if (strcasecmp(className, "static") == 0) return ControlKind::Static;
-    if (strcasecmp(className, "SysListView32") == 0) return ControlKind::ListView;
-    return ControlKind::None;
-}
 
 bool IsPushButton(const WindowRecord& rec) {
     DWORD type = rec.style & kButtonTypeMask;
@@ -103,7 +95,7 @@ HWND CreateDialogFromTemplate(WindowSystem& system, LPCSTR templateName, HWND pa
     const resources::DialogTemplate* tmpl = resources::FindDialog(templateName);
     if (!tmpl) return nullptr;
     for (int i = 0; i < tmpl->count; ++i) {
-        ControlKind kind = KindOf(tmpl->controls[i].className);
+        ControlKind kind = ControlKindOf(tmpl->controls[i].className);
         if (kind == ControlKind::None) return nullptr;
         if (kind == ControlKind::ListView && !system.CommonControlsReady()) return nullptr;
     }
@@ -126,13 +118,13 @@ HWND CreateDialogFromTemplate(WindowSystem& system, LPCSTR templateName, HWND pa
         const resources::DialogControl& item = tmpl->controls[i];
         HWND control = ToHandle<HWND>(system.Handles().Next());
         WindowRecord& child = windows.Add(control, WindowKind::Control);
-        child.control = KindOf(item.className);
+        child.control = ControlKindOf(item.className);
         child.proc = ControlWindowProc;
         child.parent = dialog;
         child.id = item.id;
         child.style = item.style;
         windows.Find(dialog)->children.push_back(control);
-        if (!system.Backend().CreateControl(dialog, control, item)) {
+        if (!system.Backend().CreateControl(dialog, control, child.control, item)) {
             system.Windows().Find(dialog)->dialogProc = nullptr;
             system.Destroy(dialog);
             return nullptr;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/core/region.h"
+#include "platform/core/window_registry.h"
 #include "resources/resource_types.h"
 
 #include <memory>
@@ -36,12 +37,22 @@ struct TopLevelSpec {
     std::string title;  // CP1251
     DWORD style;
     int x, y;           // outer position, or CW_USEDEFAULT
-    int width, height;  // outer size, as on Windows
+    int width, height;  // outer size, as on Windows, or CW_USEDEFAULT
     const resources::Menu* menu;
     const resources::Icon* icon;
     bool arrowCursor;
     COLORREF background;  // first contents of the client area
 };
+
+// Windows 10's frame of a sizeable captioned window at 96 dpi: 8 pixels of border on the left,
+// right and bottom, 31 pixels of border and caption on top; a menu bar comes off the rest.
+// The outer size a window is created with leaves this client area.
+constexpr int kFrameSide = 8;
+constexpr int kFrameTop = 31;
+inline int ClientWidthFor(int outerWidth) { return outerWidth - 2 * kFrameSide; }
+inline int ClientHeightFor(int outerHeight, int menuHeight) {
+    return outerHeight - kFrameTop - kFrameSide - menuHeight;
+}
 
 class WindowBackend {
 public:
@@ -50,7 +61,8 @@ public:
     // Creates the native window, hidden; gives the client area's size.
     virtual bool CreateTopLevel(const TopLevelSpec& spec, int* clientWidth, int* clientHeight) = 0;
     virtual bool CreateDialog(HWND dialog, HWND owner, const resources::DialogTemplate& tmpl) = 0;
-    virtual bool CreateControl(HWND dialog, HWND control, const resources::DialogControl& item) = 0;
+    virtual bool CreateControl(HWND dialog, HWND control, ControlKind kind,
+                               const resources::DialogControl& item) = 0;
     virtual void Show(HWND hwnd, bool visible) = 0;
     // Removes the native part of a window; its controls' native parts go with a dialog.
     virtual void Destroy(HWND hwnd) = 0;
@@ -61,10 +73,11 @@ public:
 
     // Handles whatever input has arrived, without waiting.
     virtual void PollEvents() = 0;
-    // Waits until some input has arrived and handles it; never spins.
+    // Waits until some input has arrived, or a wake, and handles it; never spins.
     virtual void WaitForEvents() = 0;
-    // Asks for WindowSystem::DispatchForModalLoop to run soon from inside the modal loop.
-    virtual void ScheduleModalDispatch() = 0;
+    // A message was posted or a visible window became invalid: ends a wait, and inside a
+    // modal loop has WindowSystem::DispatchPending run soon.
+    virtual void Wake() = 0;
 
     virtual HWND FocusedControl(HWND dialog) = 0;
     virtual void Focus(HWND control) = 0;
@@ -74,7 +87,7 @@ public:
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
 
-    // Modal; the window system counts the modal depth around these calls.
+    // Modal loops: while they run, what comes due is delivered through Wake.
     virtual int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
     virtual BOOL OpenFileName(OPENFILENAMEA* request) = 0;
 };

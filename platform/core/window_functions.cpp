@@ -73,7 +73,5 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     platform::WindowSystem& system = System();
-    HWND owner = system.Windows().TopLevelOf(hWnd);
-    platform::ModalScope modal(system);
-    return system.Backend().MessageBox(owner, lpText, lpCaption, uType);
+    return system.Backend().MessageBox(system.Windows().TopLevelOf(hWnd), lpText, lpCaption, uType);
 }

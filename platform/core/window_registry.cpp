@@ -6,6 +6,14 @@
 
 namespace platform {
 
+ControlKind ControlKindOf(LPCSTR className) {
+    if (!className || IsIntResource(className)) return ControlKind::None;
+    if (strcasecmp(className, "button") == 0) return ControlKind::Button;
+    if (strcasecmp(className, "static") == 0) return ControlKind::Static;
+    if (strcasecmp(className, "SysListView32") == 0) return ControlKind::ListView;
+    return ControlKind::None;
+}
+
 WORD WindowRegistry::RegisterClass(const WNDCLASSA& wc) {
     if (!wc.lpfnWndProc || !wc.lpszClassName || IsIntResource(wc.lpszClassName) ||
         wc.lpszClassName[0] == '\0' || FindClass(wc.lpszClassName))

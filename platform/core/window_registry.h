@@ -27,6 +27,9 @@ struct WindowClass {
 
 enum class WindowKind { TopLevel, Dialog, Control };
 enum class ControlKind { None, Button, Static, ListView };
+// The control a dialog template's class name makes ("button", "static", "SysListView32", in
+// any case); None for a class this platform does not provide.
+ControlKind ControlKindOf(LPCSTR className);
 
 struct WindowRecord {
     HWND hwnd = nullptr;

@@ -81,7 +81,7 @@ bool WindowSystem::Show(HWND hwnd, int cmdShow) {
     bool wasVisible = rec->visible;
     rec->visible = cmdShow != SW_HIDE;
     backend_.Show(hwnd, rec->visible);
-    if (rec->visible && !rec->invalid.IsEmpty()) ScheduleIfModal();
+    if (rec->visible && !rec->invalid.IsEmpty()) backend_.Wake();
     return wasVisible;
 }
 
@@ -205,7 +205,7 @@ LRESULT WindowSystem::DefaultProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
 
 void WindowSystem::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     queue_.Post(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
-    ScheduleIfModal();
+    backend_.Wake();
 }
 
 void WindowSystem::PostQuit(int exitCode) { queue_.PostQuit(exitCode); }
@@ -216,7 +216,7 @@ void WindowSystem::AddInvalid(WindowRecord& rec, const Region& area, bool erase)
     if (clipped.IsEmpty()) return;
     rec.invalid.Add(clipped);
     rec.erase = rec.erase || erase;
-    ScheduleIfModal();
+    if (rec.visible) backend_.Wake();
 }
 
 bool WindowSystem::Invalidate(HWND hwnd, const RECT* rect, bool erase) {
@@ -286,18 +286,7 @@ const resources::Icon* WindowSystem::IconResource(HICON icon) const {
     return it == icons_.end() ? nullptr : it->second;
 }
 
-void WindowSystem::EnterModal() {
-    ++modalDepth_;
-    if (queue_.HasPosted() || NextToPaint(nullptr, 0, 0)) ScheduleIfModal();
-}
-
-void WindowSystem::LeaveModal() { --modalDepth_; }
-
-void WindowSystem::ScheduleIfModal() {
-    if (modalDepth_ > 0) backend_.ScheduleModalDispatch();
-}
-
-void WindowSystem::DispatchForModalLoop() {
+void WindowSystem::DispatchPending() {
     // Only what is waiting now: messages posted by these handlers come in the next round.
     MSG msg;
     for (std::size_t n = queue_.PostedCount(); n > 0 && TakePosted(&msg, nullptr, 0, 0); --n)

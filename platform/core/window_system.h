@@ -1,6 +1,7 @@
 // The window manager of the platform: windows and their procedures, the message queue and the
 // order in which GetMessageA hands out messages, invalid regions and paints, destruction, and
-// the modal loops' dispatching. Plain C++: the display is reached through a WindowBackend.
+// what a modal loop delivers. Plain C++: the display is reached through a WindowBackend, which
+// it wakes whenever a message or a paint comes due.
 #pragma once
 
 #include <windows.h>
@@ -55,12 +56,10 @@ public:
     void InitCommonControls() { commonControls_ = true; }
     bool CommonControlsReady() const { return commonControls_; }
 
-    // Modal loops (message box, open-file dialog) run inside these brackets; meanwhile posted
-    // messages and paints are dispatched from DispatchForModalLoop. The quit request stays.
-    void EnterModal();
-    void LeaveModal();
-    int ModalDepth() const { return modalDepth_; }
-    void DispatchForModalLoop();
+    // What a modal loop (message box, open-file dialog) delivers when woken: the messages
+    // posted so far and a paint of each invalid window. The quit request stays for the
+    // message loop.
+    void DispatchPending();
 
     // What the display reports.
     void OnKeyDown(HWND hwnd, UINT virtualKey, LPARAM lParam);
@@ -73,7 +72,6 @@ private:
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last);
     HWND NextToPaint(HWND filter, UINT first, UINT last);
     void AddInvalid(WindowRecord& rec, const Region& area, bool erase);
-    void ScheduleIfModal();
 
     WindowBackend& backend_;
     HandleSpace handles_;
@@ -83,7 +81,6 @@ private:
     std::map<std::uintptr_t, const resources::Icon*> icons_;
     HCURSOR arrowCursor_;
     bool commonControls_ = false;
-    int modalDepth_ = 0;
 };
 
 // The window system the Windows functions act on: an installed one, else the display's own,
@@ -93,17 +90,5 @@ WindowSystem& System();
 WindowSystem* InstallWindowSystem(WindowSystem* system);
 // The display's own window system; defined by the Qt bridge.
 WindowSystem& StartDefaultSystem();
-
-// The modal depth as a scope.
-class ModalScope {
-public:
-    explicit ModalScope(WindowSystem& system) : system_(system) { system_.EnterModal(); }
-    ~ModalScope() { system_.LeaveModal(); }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-
-private:
-    WindowSystem& system_;
-};
 
 }  // namespace platform

@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <strings.h>
-
 namespace platform {
 
 QFont DialogFont(const resources::DialogTemplate& tmpl) {
@@ -46,10 +44,11 @@ DialogWidget::DialogWidget(HWND hwnd, const resources::DialogTemplate& tmpl, QWi
     move(origin);
 }
 
-QWidget* DialogWidget::AddSimpleControl(HWND control, const resources::DialogControl& item) {
+QWidget* DialogWidget::AddSimpleControl(HWND control, ControlKind kind,
+                                        const resources::DialogControl& item) {
     QString text = QString::fromUtf8(item.text);
     QWidget* widget = nullptr;
-    if (strcasecmp(item.className, "button") == 0) {
+    if (kind == ControlKind::Button) {
         auto* button = new QPushButton(text, this);
         button->setAutoDefault(false);
         button->setDefault((item.style & 0x0F) == BS_DEFPUSHBUTTON);
@@ -59,7 +58,7 @@ QWidget* DialogWidget::AddSimpleControl(HWND control, const resources::DialogCon
             System().OnCommand(dialog, id, BN_CLICKED, control);
         });
         widget = button;
-    } else if (strcasecmp(item.className, "static") == 0) {
+    } else if (kind == ControlKind::Static) {
         auto* label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

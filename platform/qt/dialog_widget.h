@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/core/window_registry.h"
 #include "resources/resource_types.h"
 
 #include <QWidget>
@@ -27,10 +28,9 @@ class DialogWidget : public QWidget {
 public:
     // Placed with its top-left corner at `origin` (screen coordinates).
     DialogWidget(HWND hwnd, const resources::DialogTemplate& tmpl, QWidget* owner, QPoint origin);
-    HWND Handle() const { return hwnd_; }
     const DialogBaseUnits& BaseUnits() const { return units_; }
-    // A button or static control of the template; nullptr for other classes.
-    QWidget* AddSimpleControl(HWND control, const resources::DialogControl& item);
+    // A button or static control of the template; nullptr for other kinds.
+    QWidget* AddSimpleControl(HWND control, ControlKind kind, const resources::DialogControl& item);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

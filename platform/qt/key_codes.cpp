@@ -53,8 +53,10 @@ UINT VirtualKeyFor(const QKeyEvent& event) {
     return 0;
 }
 
-bool IsExtendedKey(const QKeyEvent& event) {
-    switch (event.key()) {
+namespace {
+
+bool IsNavigationKey(int key) {
+    switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -64,10 +66,35 @@ bool IsExtendedKey(const QKeyEvent& event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Insert:
-    case Qt::Key_Delete: return !(event.modifiers() & Qt::KeypadModifier);
-    case Qt::Key_Enter: return true;
+    case Qt::Key_Delete: return true;
     default: return false;
     }
+}
+
+}  // namespace
+
+bool IsExtendedKey(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Enter) return true;
+    return IsNavigationKey(event.key()) && !(event.modifiers() & Qt::KeypadModifier);
+}
+
+QtKey QtKeyFor(UINT virtualKey, bool extended) {
+    const int code = static_cast<int>(virtualKey);
+    if (code >= '0' && code <= '9') return {Qt::Key_0 + (code - '0'), Qt::NoModifier};
+    if (code >= 'A' && code <= 'Z') return {Qt::Key_A + (code - 'A'), Qt::NoModifier};
+    if (code >= 0x60 && code <= 0x69) return {Qt::Key_0 + (code - 0x60), Qt::KeypadModifier};
+    if (code >= 0x70 && code <= 0x87) return {Qt::Key_F1 + (code - 0x70), Qt::NoModifier};
+    if (virtualKey == VK_RETURN && extended) return {Qt::Key_Enter, Qt::KeypadModifier};
+    for (const KeypadKey& k : kKeypadKeys) {
+        if (k.keypad == virtualKey) return {k.qtKey, Qt::KeypadModifier};
+        if (k.main == virtualKey) return {k.qtKey, Qt::NoModifier};
+    }
+    for (const KeyCode& k : kKeys) {
+        if (k.virtualKey != virtualKey) continue;
+        bool keypad = IsNavigationKey(k.qtKey) && !extended;
+        return {k.qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier};
+    }
+    return {0, Qt::NoModifier};
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
-// Qt keys as Windows virtual-key codes.
+// Qt keys as Windows virtual-key codes, and back.
 #pragma once
 
 #include <windows.h>
+
+#include <Qt>
 
 class QKeyEvent;
 
@@ -12,5 +14,12 @@ namespace platform {
 UINT VirtualKeyFor(const QKeyEvent& event);
 // Keys Windows marks as extended in lParam: the arrows and the navigation block, keypad Enter.
 bool IsExtendedKey(const QKeyEvent& event);
+
+struct QtKey {
+    int key;                          // 0: none
+    Qt::KeyboardModifiers modifiers;  // the keypad modifier where the code means the keypad
+};
+// The Qt key a virtual-key code stands for, the way VirtualKeyFor and IsExtendedKey read it.
+QtKey QtKeyFor(UINT virtualKey, bool extended);
 
 }  // namespace platform

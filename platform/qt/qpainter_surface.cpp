@@ -1,5 +1,7 @@
 #include "platform/qt/qpainter_surface.h"
 
+#include "platform/qt/rect_conversion.h"
+
 #include <QPolygon>
 
 namespace platform {
@@ -11,8 +13,7 @@ QColor ToQColor(COLORREF color) {
 
 QRegion ToQRegion(const Region& region) {
     QRegion out;
-    for (const RECT& r : region.Rects())
-        out += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT& r : region.Rects()) out += ToQRect(r);
     return out;
 }
 

@@ -5,13 +5,13 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/raster_surface.h"
+#include "platform/qt/rect_conversion.h"
 #include "platform/qt/top_level_widget.h"
+#include "platform/qt/widget_handle.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <strings.h>
 
 #include "platform/listview/list_view_control.h"
 
@@ -19,39 +19,13 @@ namespace platform {
 
 namespace {
 
-const char kHandleProperty[] = "veltrano_hwnd";
 QtBackend* g_defaultBackend = nullptr;
-
-HWND HandleProperty(const QWidget* widget) {
-    QVariant value = widget->property(kHandleProperty);
-    return value.isValid() ? reinterpret_cast<HWND>(value.value<quintptr>()) : nullptr;
-}
-
-// Counts Qt event handling on the stack for the lifetime of a scope.
-class EventScope {
-public:
-    explicit EventScope(int& depth) : depth_(depth) { ++depth_; }
-    ~EventScope() { --depth_; }
-    EventScope(const EventScope&) = delete;
-    EventScope& operator=(const EventScope&) = delete;
-
-private:
-    int& depth_;
-};
 
 }  // namespace
 
 QtBackend* DefaultQtBackend() { return g_defaultBackend; }
 
-QtBackend::QtBackend()
-    : keys_(std::make_unique<KeyRouter>([this](QWidget* w) { return KeyTarget(w); })),
-      modalTimer_(std::make_unique<QTimer>()) {
-    QCoreApplication::instance()->installEventFilter(keys_.get());
-    modalTimer_->setSingleShot(true);
-    modalTimer_->setInterval(0);
-    QObject::connect(modalTimer_.get(), &QTimer::timeout, [] {
-        if (System().ModalDepth() > 0) System().DispatchForModalLoop();
-    });
+QtBackend::QtBackend() {
     if (!g_defaultBackend) g_defaultBackend = this;
 }
 
@@ -66,6 +40,7 @@ QtBackend::~QtBackend() {
 
 bool QtBackend::CreateTopLevel(const TopLevelSpec& spec, int* clientWidth, int* clientHeight) {
     auto* widget = new TopLevelWidget(spec, WidgetOf(spec.owner));
+    TagWithHandle(widget, spec.hwnd);
     topLevels_[spec.hwnd] = widget;
     *clientWidth = widget->Client()->Image().width();
     *clientHeight = widget->Client()->Image().height();
@@ -81,26 +56,28 @@ bool QtBackend::CreateDialog(HWND dialog, HWND owner, const resources::DialogTem
         origin = ownerWidget->mapToGlobal(QPoint(0, 0));
     QFont font = DialogFont(tmpl);
     origin += DialogUnitsToPixels(BaseUnitsOf(font), tmpl.x, tmpl.y, 0, 0).topLeft();
-    dialogs_[dialog] = new DialogWidget(dialog, tmpl, ownerWidget, origin);
+    auto* widget = new DialogWidget(dialog, tmpl, ownerWidget, origin);
+    TagWithHandle(widget, dialog);
+    dialogs_[dialog] = widget;
     return true;
 }
 
-bool QtBackend::CreateControl(HWND dialog, HWND control, const resources::DialogControl& item) {
+bool QtBackend::CreateControl(HWND dialog, HWND control, ControlKind kind,
+                              const resources::DialogControl& item) {
     auto it = dialogs_.find(dialog);
     if (it == dialogs_.end() || !it->second) return false;
     DialogWidget* dialogWidget = it->second;
     Control entry{dialog, nullptr, nullptr};
-    if (strcasecmp(item.className, "SysListView32") == 0) {
+    if (kind == ControlKind::ListView) {
         entry.listView = std::make_unique<ListViewControl>(dialogWidget);
         entry.widget = entry.listView->widget();
     } else {
-        entry.widget = dialogWidget->AddSimpleControl(control, item);
+        entry.widget = dialogWidget->AddSimpleControl(control, kind, item);
     }
     if (!entry.widget) return false;
     entry.widget->setGeometry(
         DialogUnitsToPixels(dialogWidget->BaseUnits(), item.x, item.y, item.cx, item.cy));
-    entry.widget->setProperty(kHandleProperty,
-                              QVariant::fromValue(reinterpret_cast<quintptr>(control)));
+    TagWithHandle(entry.widget, control);
     entry.widget->setVisible(item.style & WS_VISIBLE);
     if (control == lastListViewHandle_) {
         lastListViewHandle_ = nullptr;
@@ -168,32 +145,21 @@ std::unique_ptr<PaintSurface> QtBackend::BeginSurface(HWND hwnd, const Region& c
 void QtBackend::Present(HWND hwnd, const RECT& area) {
     auto it = topLevels_.find(hwnd);
     if (it == topLevels_.end() || !it->second) return;
-    it->second->Client()->update(
-        QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+    it->second->Client()->update(ToQRect(area));
 }
 
-void QtBackend::PollEvents() {
-    // Deferred deletions are safe only here, with no Qt handler on the stack.
-    if (eventDepth_ == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EventScope scope(eventDepth_);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void QtBackend::PollEvents() { loop_.Poll(); }
 
-void QtBackend::WaitForEvents() {
-    EventScope scope(eventDepth_);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void QtBackend::WaitForEvents() { loop_.Wait(); }
 
-void QtBackend::ScheduleModalDispatch() {
-    if (!modalTimer_->isActive()) modalTimer_->start();
-}
+void QtBackend::Wake() { loop_.Wake(); }
 
 HWND QtBackend::FocusedControl(HWND dialog) {
     auto it = dialogs_.find(dialog);
     if (it == dialogs_.end() || !it->second) return nullptr;
-    for (QWidget* w = it->second->focusWidget(); w && w != it->second; w = w->parentWidget())
-        if (HWND control = HandleProperty(w)) return control;
-    return nullptr;
+    QWidget* focus = it->second->focusWidget();
+    HWND control = focus ? HandleOwning(focus) : nullptr;
+    return control == dialog ? nullptr : control;
 }
 
 void QtBackend::Focus(HWND control) {
@@ -203,7 +169,7 @@ void QtBackend::Focus(HWND control) {
 
 LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN) {
-        keys_->Replay(lParam);
+        keys_.DeliverToWidget(WidgetOf(control), wParam, lParam);
         return 0;
     }
     if (control != lastListViewHandle_ || !control) {
@@ -226,13 +192,11 @@ int QtBackend::ScreenHeight() {
 }
 
 int QtBackend::MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    EventScope scope(eventDepth_);
-    return ShowMessageBox(WidgetOf(owner), text, caption, type);
+    return loop_.RunModal([&] { return ShowMessageBox(WidgetOf(owner), text, caption, type); });
 }
 
 BOOL QtBackend::OpenFileName(OPENFILENAMEA* request) {
-    EventScope scope(eventDepth_);
-    return RunOpenFileDialog(WidgetOf(request->hwndOwner), request);
+    return loop_.RunModal([&] { return RunOpenFileDialog(WidgetOf(request->hwndOwner), request); });
 }
 
 QWidget* QtBackend::WidgetOf(HWND hwnd) const {
@@ -246,22 +210,6 @@ QWidget* QtBackend::WidgetOf(HWND hwnd) const {
 ListViewControl* QtBackend::ListViewOf(HWND control) const {
     auto it = controls_.find(control);
     return it == controls_.end() ? nullptr : it->second.listView.get();
-}
-
-HWND QtBackend::KeyTarget(QWidget* widget) const {
-    QWidget* window = widget->window();
-    for (const auto& entry : topLevels_) {
-        if (entry.second != window) continue;
-        QWidget* client = entry.second->Client();
-        return widget == client || client->isAncestorOf(widget) ? entry.first : nullptr;
-    }
-    for (const auto& entry : dialogs_) {
-        if (entry.second != window) continue;
-        for (QWidget* w = widget; w && w != window; w = w->parentWidget())
-            if (HWND control = HandleProperty(w)) return control;
-        return entry.first;
-    }
-    return nullptr;
 }
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 // The window backend over Qt Widgets: top-level windows with menus and backing images,
-// template dialogs with their controls, the wait for input inside Qt's event loop, the
-// zero-timer that lets modal loops dispatch our messages, message boxes and the file dialog.
+// template dialogs with their controls, message boxes and the file dialog. Waiting and waking
+// go through the EventLoopBridge, keys through the KeyRouter.
 #pragma once
 
 #include "platform/core/window_backend.h"
+#include "platform/qt/event_loop_bridge.h"
 #include "platform/qt/key_router.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -27,7 +27,8 @@ public:
 
     bool CreateTopLevel(const TopLevelSpec& spec, int* clientWidth, int* clientHeight) override;
     bool CreateDialog(HWND dialog, HWND owner, const resources::DialogTemplate& tmpl) override;
-    bool CreateControl(HWND dialog, HWND control, const resources::DialogControl& item) override;
+    bool CreateControl(HWND dialog, HWND control, ControlKind kind,
+                       const resources::DialogControl& item) override;
     void Show(HWND hwnd, bool visible) override;
     void Destroy(HWND hwnd) override;
 
@@ -36,7 +37,7 @@ public:
 
     void PollEvents() override;
     void WaitForEvents() override;
-    void ScheduleModalDispatch() override;
+    void Wake() override;
 
     HWND FocusedControl(HWND dialog) override;
     void Focus(HWND control) override;
@@ -52,7 +53,7 @@ public:
     QWidget* WidgetOf(HWND hwnd) const;
     ListViewControl* ListViewOf(HWND control) const;
     // Whether Qt event handling is on the stack (our waits, modal loops).
-    bool InsideEventHandling() const { return eventDepth_ > 0; }
+    bool InsideEventHandling() const { return loop_.InsideEventHandling(); }
 
 private:
     struct Control {
@@ -61,7 +62,6 @@ private:
         std::unique_ptr<ListViewControl> listView;
     };
 
-    HWND KeyTarget(QWidget* widget) const;
     void DestroyControl(HWND control);
 
     std::map<HWND, QPointer<TopLevelWidget>> topLevels_;
@@ -70,9 +70,8 @@ private:
     // The list view that took the last control message: a table fill sends millions to one.
     HWND lastListViewHandle_ = nullptr;
     ListViewControl* lastListView_ = nullptr;
-    std::unique_ptr<KeyRouter> keys_;
-    std::unique_ptr<QTimer> modalTimer_;
-    int eventDepth_ = 0;
+    EventLoopBridge loop_;
+    KeyRouter keys_;
 };
 
 // The display's backend while the default window system runs; nullptr otherwise.

@@ -1,6 +1,7 @@
 #include "platform/qt/raster_surface.h"
 
 #include "platform/qt/qpainter_surface.h"
+#include "platform/qt/rect_conversion.h"
 #include "platform/qt/top_level_widget.h"
 
 #include <QImage>
@@ -79,7 +80,7 @@ void RasterSurface::Fill(COLORREF color) {
     const std::uint32_t pixel = ToPixel(color);
     const QRect bounds = image->rect();
     for (const RECT& r : clip_.Rects()) {
-        const QRect area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & bounds;
+        const QRect area = ToQRect(r) & bounds;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image->scanLine(y));
             std::fill(row + area.left(), row + area.right() + 1, pixel);

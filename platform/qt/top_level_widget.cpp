@@ -3,6 +3,7 @@
 #include "platform/core/window_system.h"
 #include "platform/qt/qpainter_surface.h"
 #include "platform/qt/raster_surface.h"
+#include "platform/qt/rect_conversion.h"
 #include "platform/text/ansi_text.h"
 
 #include <QCloseEvent>
@@ -16,10 +17,6 @@ namespace platform {
 
 namespace {
 
-// Windows 10's frame of a sizeable captioned window at 96 dpi: 8 pixels of border on the left,
-// right and bottom, 31 pixels of border and caption on top. The menu bar comes off the rest.
-constexpr int kFrameSide = 8;
-constexpr int kFrameTop = 31;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
@@ -74,8 +71,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (const QRect& rect : event->region()) painter.drawImage(rect, image_, rect);
     Region exposed;
-    for (const QRect& rect : event->region())
-        exposed.Add(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+    for (const QRect& rect : event->region()) exposed.Add(ToRect(rect));
     System().OnExposed(hwnd_, exposed);
 }
 
@@ -119,8 +115,8 @@ TopLevelWidget::TopLevelWidget(const TopLevelSpec& spec, QWidget* owner)
     int outerWidth = spec.width == CW_USEDEFAULT ? kDefaultWidth : spec.width;
     int outerHeight = spec.height == CW_USEDEFAULT ? kDefaultHeight : spec.height;
     int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
-    int clientWidth = std::max(outerWidth - 2 * kFrameSide, 1);
-    int clientHeight = std::max(outerHeight - kFrameTop - kFrameSide - menuHeight, 1);
+    int clientWidth = std::max(ClientWidthFor(outerWidth), 1);
+    int clientHeight = std::max(ClientHeightFor(outerHeight, menuHeight), 1);
     resize(clientWidth, clientHeight + menuHeight);
     client_->resize(clientWidth, clientHeight);
     client_->ResizeImage(QSize(clientWidth, clientHeight));

@@ -46,7 +46,6 @@ public:
     explicit TopLevelWidget(const TopLevelSpec& spec, QWidget* owner);
     ClientArea* Client() const { return client_; }
     QMenuBar* MenuBar() const { return menuBar_; }
-    HWND Handle() const { return hwnd_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -36,19 +36,21 @@ public:
     std::deque<PaintRecord> paints;  // stable references for the surfaces
     std::map<HWND, bool> shown;
     HWND focus = nullptr;
-    int modalSchedules = 0;
+    int wakes = 0;
     std::vector<MSG> controlMessages;
 
     bool CreateTopLevel(const TopLevelSpec& spec, int* w, int* h) override {
-        *w = spec.width - 16;
-        *h = spec.height - 39;
+        *w = ClientWidthFor(spec.width);
+        *h = ClientHeightFor(spec.height, 0);
         return true;
     }
     bool CreateDialog(HWND, HWND, const resources::DialogTemplate&) override {
         log.push_back("create dialog");
         return true;
     }
-    bool CreateControl(HWND, HWND, const resources::DialogControl&) override { return true; }
+    bool CreateControl(HWND, HWND, ControlKind, const resources::DialogControl&) override {
+        return true;
+    }
     void Show(HWND hwnd, bool visible) override {
         shown[hwnd] = visible;
         log.push_back(visible ? "show" : "hide");
@@ -75,7 +77,7 @@ public:
         }
     }
     int waits = 0;
-    void ScheduleModalDispatch() override { ++modalSchedules; }
+    void Wake() override { ++wakes; }
 
     HWND FocusedControl(HWND) override { return focus; }
     void Focus(HWND control) override { focus = control; }

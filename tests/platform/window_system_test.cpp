@@ -394,7 +394,7 @@ protected:
     }
 
     MSG Key(HWND to, UINT key, bool shift = false) {
-        return MSG{to, WM_KEYDOWN, key, MakeKeyLParam(false, false, shift, 1), 0, {0, 0}};
+        return MSG{to, WM_KEYDOWN, key, MakeKeyLParam(false, false, shift, false), 0, {0, 0}};
     }
     HWND Item(int id) { return GetDlgItem(dialog_, id); }
 
@@ -479,23 +479,28 @@ TEST_F(WindowSystemTest, ModalLoopsDispatchPostedMessagesAndPaintsButKeepTheQuit
     UpdateWindow(hwnd);
     g_received.clear();
     backend_.duringModal = [&] {
-        EXPECT_EQ(backend_.modalSchedules, 0) << "nothing pending when the box opened";
+        int wakes = backend_.wakes;
         system_.Post(hwnd, WM_KEYDOWN, VK_UP, 0);
         InvalidateRect(hwnd, nullptr, TRUE);
         PostQuitMessage(5);
-        EXPECT_GT(backend_.modalSchedules, 0);
-        system_.DispatchForModalLoop();  // what the scheduled zero-timer runs
+        EXPECT_EQ(backend_.wakes, wakes + 2) << "the post and the invalidation wake the loop";
+        system_.DispatchPending();  // what the woken modal loop runs
     };
     EXPECT_EQ(MessageBoxA(hwnd, "text", "caption", MB_ICONERROR), IDOK);
     EXPECT_EQ(MessagesTo(hwnd), (std::vector<UINT>{WM_KEYDOWN, WM_PAINT}));
-    EXPECT_EQ(system_.ModalDepth(), 0);
 
-    int schedules = backend_.modalSchedules;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    EXPECT_EQ(backend_.modalSchedules, schedules) << "outside a modal loop nothing is scheduled";
     MSG msg{};
     EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.wParam, 5u);
+}
+
+TEST_F(WindowSystemTest, AHiddenWindowBecomingInvalidWakesNothingUntilItIsShown) {
+    HWND hwnd = NewWindow(false);
+    int wakes = backend_.wakes;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    EXPECT_EQ(backend_.wakes, wakes);
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(backend_.wakes, wakes + 1);
 }
 
 TEST_F(WindowSystemTest, ResizeInvalidatesTheWholeClientAreaWithRedrawStylesOtherwiseTheNewPart) {
