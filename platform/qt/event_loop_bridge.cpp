@@ -2,7 +2,9 @@
 
 #include "platform/core/window_system.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace platform {
 
@@ -46,10 +48,17 @@ void EventLoopBridge::Wake() {
 }
 
 int EventLoopBridge::RunModal(const std::function<int()>& loop) {
-    DepthScope events(eventDepth_);
-    DepthScope modal(modalDepth_);
-    Wake();
-    return loop();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    int result = 0;
+    {
+        DepthScope events(eventDepth_);
+        DepthScope modal(modalDepth_);
+        Wake();
+        result = loop();
+    }
+    // As on Windows, the window that was active before the box or dialog is active again.
+    if (active && !QApplication::activeWindow()) active->activateWindow();
+    return result;
 }
 
 bool EventLoopBridge::event(QEvent* event) {

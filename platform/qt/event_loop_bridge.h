@@ -23,6 +23,7 @@ public:
     // turns make one Qt event.
     void Wake();
     // Runs a Qt modal loop; whatever is already due is delivered from inside it at once.
+    // Afterwards the window that was active before is active again.
     int RunModal(const std::function<int()>& loop);
     // Whether Qt event handling is on the stack (a wait, a poll, a modal loop).
     bool InsideEventHandling() const { return eventDepth_ > 0; }

@@ -110,6 +110,15 @@ void QtBackend::DestroyControl(HWND control) {
     controls_.erase(it);
 }
 
+void QtBackend::DeleteWindowWidget(QWidget* window) {
+    if (!window) return;
+    // As on Windows, the owner of the active window that goes becomes active, so its keys
+    // come to it again.
+    QPointer<QWidget> owner = window->isActiveWindow() ? window->parentWidget() : nullptr;
+    delete window;
+    if (owner) owner->activateWindow();
+}
+
 void QtBackend::Destroy(HWND hwnd) {
     if (controls_.count(hwnd)) {
         DestroyControl(hwnd);
@@ -120,7 +129,7 @@ void QtBackend::Destroy(HWND hwnd) {
         for (const auto& entry : controls_)
             if (entry.second.dialog == hwnd) controls.push_back(entry.first);
         for (HWND control : controls) DestroyControl(control);
-        delete it->second.data();
+        DeleteWindowWidget(it->second.data());
         dialogs_.erase(it);
         return;
     }
@@ -131,7 +140,7 @@ void QtBackend::Destroy(HWND hwnd) {
             if (entry.second && entry.second->parentWidget() == it->second)
                 owned.push_back(entry.first);
         for (HWND dialog : owned) Destroy(dialog);
-        delete it->second.data();
+        DeleteWindowWidget(it->second.data());
         topLevels_.erase(it);
     }
 }

@@ -63,6 +63,7 @@ private:
     };
 
     void DestroyControl(HWND control);
+    void DeleteWindowWidget(QWidget* window);
 
     std::map<HWND, QPointer<TopLevelWidget>> topLevels_;
     std::map<HWND, QPointer<DialogWidget>> dialogs_;

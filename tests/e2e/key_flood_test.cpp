@@ -1,6 +1,7 @@
-// Keys that come faster than the picture can be repainted: every key-down turns the model once,
-// but the repaints they ask for are merged into the few that come when the queue runs dry, so a
-// burst of keys never leaves the window working through a backlog of paints.
+// Keys that come faster than the picture can be repainted: every key-down reaches the window
+// procedure and turns the model once, in order, however many arrive between two turns of the
+// loop; the repaints they ask for are merged into the few that come when the queue runs dry, so
+// a burst of keys never leaves the window working through a backlog of paints.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -31,18 +32,20 @@ namespace {
 using e2e::Check;
 using e2e::UserScript;
 
-constexpr int kTriangles = 100'000;
-constexpr int kKeys = 200;
 // One paint when the burst is taken in at once; a few if the loop happens to look in between.
 constexpr int kMostPaints = 10;
 
 // The viewer's own window procedure, wrapped to count the paints it receives.
 WNDPROC g_viewerProc = nullptr;
 int g_paints = 0;
+int g_keyDowns = 0;
 
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         ++g_paints;
+    }
+    if (message == WM_KEYDOWN) {
+        ++g_keyDowns;
     }
     return g_viewerProc(hwnd, message, wParam, lParam);
 }
@@ -53,7 +56,7 @@ platform::WindowRecord* MainWindowRecord() {
 
 // Whole-number triangles over the picture, without "[at_first]", so that no drift step moves
 // the model between the turns.
-std::string WriteScene() {
+std::string WriteScene(int triangles) {
     char pattern[] = "/tmp/veltrano-flood-XXXXXX";
     static std::filesystem::path dir;
     dir = mkdtemp(pattern);
@@ -69,7 +72,7 @@ std::string WriteScene() {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
     };
-    for (int t = 0; t < kTriangles; ++t) {
+    for (int t = 0; t < triangles; ++t) {
         const int x = next(400) - 150, y = next(300) - 100;
         out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' ' << y + next(10)
             << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' '
@@ -82,15 +85,15 @@ bool SameBits(const VertexList& a, const VertexList& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0;
 }
 
-bool LoadedAndPainted() {
+bool LoadedAndPainted(int triangles) {
     QAbstractItemModel* table = e2e::VertexTable();
     platform::WindowRecord* rec = MainWindowRecord();
-    return viewerFlags.pictureReady() && table != nullptr && table->rowCount() == kTriangles &&
+    return viewerFlags.pictureReady() && table != nullptr && table->rowCount() == triangles &&
            rec != nullptr && rec->invalid.IsEmpty() && g_paints > 0;
 }
 
-void FloodOfLeftKeys() {
-    const std::string path = WriteScene();
+void FloodOfLeftKeys(int triangles, int keys) {
+    const std::string path = WriteScene(triangles);
     auto expected = std::make_shared<VertexList>();
     auto paintsBefore = std::make_shared<int>();
     UserScript script;
@@ -111,20 +114,22 @@ void FloodOfLeftKeys() {
     script.Step(
         "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
         [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
-    script.WaitFor("the loaded picture", LoadedAndPainted, 30000);
-    script.Do("a burst of Left key-downs", [expected, paintsBefore] {
+    script.WaitFor(
+        "the loaded picture", [triangles] { return LoadedAndPainted(triangles); }, 30000);
+    script.Do("a burst of Left key-downs", [expected, paintsBefore, keys] {
         Scene copy;
         copy.MutableVertices() = scene.Vertices();
         copy.SetAtFirst(scene.AtFirst());
         VertexList staging;
-        for (int i = 0; i < kKeys; ++i) {
+        for (int i = 0; i < keys; ++i) {
             TurnLeft(copy, staging);
         }
         *expected = copy.Vertices();
         *paintsBefore = g_paints;
+        g_keyDowns = 0;
         QWidget* client = e2e::ClientArea();
         Check(client != nullptr, "the picture's widget");
-        for (int i = 0; i < kKeys; ++i) {
+        for (int i = 0; i < keys; ++i) {
             QApplication::postEvent(client,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
             QApplication::postEvent(
@@ -139,11 +144,15 @@ void FloodOfLeftKeys() {
         },
         60000);
     script.Pause(100);
-    script.Do("paints merged", [expected, paintsBefore] {
+    script.Do("paints merged", [expected, paintsBefore, keys] {
         const int paints = g_paints - *paintsBefore;
         Check(paints >= 1, "the picture is repainted after the burst");
         Check(paints <= kMostPaints,
-              std::to_string(paints) + " paints for " + std::to_string(kKeys) + " keys");
+              std::to_string(paints) + " paints for " + std::to_string(keys) + " keys");
+        Check(g_keyDowns == keys, std::to_string(g_keyDowns) +
+                                      " key-downs reached the window "
+                                      "procedure for " +
+                                      std::to_string(keys) + " keys");
         Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
     });
     script.Step(
@@ -153,7 +162,16 @@ void FloodOfLeftKeys() {
 }
 
 TEST(KeyFloodTest, EveryKeyTurnsOnceAndTheRepaintsAreMerged) {
-    EXPECT_EXIT(FloodOfLeftKeys(), ::testing::ExitedWithCode(0), "");
+    struct Case {
+        int triangles;
+        int keys;
+    };
+    // A large model whose paints are slow, and a small one under a long burst.
+    const Case cases[] = {{100'000, 200}, {100, 10'000}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(FloodOfLeftKeys(c.triangles, c.keys), ::testing::ExitedWithCode(0), "")
+            << c.keys << " keys on " << c.triangles << " triangles";
+    }
 }
 
 }  // namespace

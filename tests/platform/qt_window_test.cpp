@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -87,6 +88,23 @@ TEST_F(QtWindowTest, KeysReachTheLoopAsVirtualKeyCodes) {
         EXPECT_EQ(msg.hwnd, hwnd);
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
         EXPECT_EQ(LOWORD(msg.wParam), c.virtualKey) << "Qt key " << c.key;
+    }
+}
+
+TEST_F(QtWindowTest, KeysReachTheWindowWhicheverOfItsWidgetsHoldsTheFocus) {
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    TopLevelWidget* widget = TopLevel(hwnd);
+    QWidget* holders[] = {widget->Client(), widget->MenuBar(), widget};
+    for (QWidget* holder : holders) {
+        holder->setFocus();
+        if (holder == widget) QApplication::focusWidget()->clearFocus();
+        // As the display delivers a key: to the window, which gives it to its focus widget.
+        QTest::keyClick(widget->windowHandle(), Qt::Key_Left);
+        MSG msg = NextMessage();
+        EXPECT_EQ(msg.hwnd, hwnd) << holder->metaObject()->className();
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(VK_LEFT));
     }
 }
 
