@@ -26,6 +26,7 @@
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_widgets.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -57,14 +58,9 @@ platform::WindowRecord* MainWindowRecord() {
 // Whole-number triangles over the picture, without "[at_first]", so that no drift step moves
 // the model between the turns.
 std::string WriteScene(int triangles) {
-    char pattern[] = "/tmp/veltrano-flood-XXXXXX";
-    static std::filesystem::path dir;
-    dir = mkdtemp(pattern);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    });
-    const std::filesystem::path path = dir / "flood.txt";
+    // The scenario's own folder; it goes when the scenario's process exits.
+    static const testing_support::TempFolder folder("veltrano-flood");
+    const std::string path = folder.File("flood.txt");
     std::ofstream out(path);
     out << "[triangles]\n";
     unsigned seed = 7;
@@ -78,7 +74,7 @@ std::string WriteScene(int triangles) {
             << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' '
             << next(200) << '\n';
     }
-    return path.string();
+    return path;
 }
 
 bool SameBits(const VertexList& a, const VertexList& b) {

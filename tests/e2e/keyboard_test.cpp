@@ -32,6 +32,7 @@
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_widgets.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -177,17 +178,12 @@ TEST(KeyboardTest, EscapeLeavesTheSelectedMenuBar) {
 
 // Whole-number triangles without "[at_first]", so that no drift step moves the model.
 std::string WriteScene() {
-    char pattern[] = "/tmp/veltrano-keys-XXXXXX";
-    static std::filesystem::path dir;
-    dir = mkdtemp(pattern);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    });
-    const std::filesystem::path path = dir / "keys.txt";
+    // The scenario's own folder; it goes when the scenario's process exits.
+    static const testing_support::TempFolder folder("veltrano-keys");
+    const std::string path = folder.File("keys.txt");
     std::ofstream(path) << "[triangles]\n60 20 400   520 60 400   120 330 400\n"
                            "-50 -40 10   30 -60 20   10 70 30\n";
-    return path.string();
+    return path;
 }
 
 bool SameBits(const VertexList& a, const VertexList& b) {

@@ -25,6 +25,7 @@
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_widgets.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -53,16 +54,10 @@ const VertexList kProbeVertices = {
 };
 constexpr int kProbeTriangle = 1;
 
+// The scenario's own folder; it goes when the scenario's process exits.
 std::filesystem::path MakeFixtureDir() {
-    char pattern[] = "/tmp/veltrano-e2e-XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
-    static std::filesystem::path toRemove;
-    toRemove = dir;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(toRemove, ignored);
-    });
-    return dir;
+    static const testing_support::TempFolder folder("veltrano-e2e");
+    return folder.Path();
 }
 
 std::string WriteFile(const std::filesystem::path& path, const char* text) {

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -96,9 +98,8 @@ double DepthInside(const double (&x)[3], const double (&y)[3], double px, double
 }
 
 TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "veltrano-x";
-    std::filesystem::create_directories(dir);
-    const std::string scenePath = (dir / "scene.txt").string();
+    const testing_support::TempFolder folder("veltrano-x");
+    const std::string scenePath = folder.File("scene.txt");
     // One large triangle; the start point makes the drift a thousandth of a pixel a repaint.
     const double model[3][2] = {{20, 10}, {380, 60}, {90, 330}};
     std::ofstream(scenePath) << "[at_first] 1000 1000 1000\n[triangles]\n"
@@ -148,7 +149,7 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     Xdotool("key Right");  // bound to nothing
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    const std::string shot = (dir / "screen.ppm").string();
+    const std::string shot = folder.File("screen.ppm");
     bool ok = false;
     Shell("import -window root -depth 8 ppm:" + shot, &ok);
     ASSERT_TRUE(ok);
@@ -203,9 +204,6 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
         viewer = 0;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    if (!::testing::Test::HasFailure()) {
-        std::filesystem::remove_all(dir);
-    }
 }
 
 }  // namespace

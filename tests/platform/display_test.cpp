@@ -4,6 +4,7 @@
 
 #include "platform/qt/top_level_widget.h"
 #include "tests/platform/qt_test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <QImage>
 
@@ -29,7 +30,8 @@ void RunLoopBriefly() {
 }
 
 QImage Screenshot() {
-    std::string path = ::testing::TempDir() + "veltrano_screen.png";
+    static const testing_support::TempFolder folder("veltrano-display");
+    std::string path = folder.File("screen.png");
     std::string command = "import -window root '" + path + "'";
     if (std::system(command.c_str()) != 0) return QImage();
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 struct ProbeRun {
@@ -27,8 +29,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 ProbeRun RunProbe(const std::string& mode) {
-    std::string out = testing::TempDir() + "probe_out_" + mode + ".txt";
-    std::string err = testing::TempDir() + "probe_err_" + mode + ".txt";
+    const testing_support::TempFolder folder("veltrano-exit");
+    std::string out = folder.File("out.txt");
+    std::string err = folder.File("err.txt");
     // A sanitizer report gets an exit code of its own, so it cannot pass for exit(1); leaks
     // are checked, except the font configuration's own, which Qt leaves to the process end.
     std::string command =
