@@ -1,9 +1,10 @@
-// The process's allocation policy for large blocks: storage of many megabytes (the vertex list,
-// a transform's staging list, the list view's arenas) is asked to be backed by 2 MB pages
-// where the system offers them on request. Such a block is written whole soon after it is
-// allocated, and with small pages most of that time went to faulting in one 4 KB page after
-// another. Small allocations are untouched, and every block is still malloc's, freed by the
-// standard operator delete and returned to the system as before.
+// The process's allocation policy for large blocks: storage of many megabytes taken through
+// operator new (the vertex list, a transform's staging list) is asked to be backed by 2 MB
+// pages where the system offers them on request; the list view's arenas grow with realloc and
+// keep malloc's pages. Such a block is written whole soon after it is allocated, and with small
+// pages most of that time went to faulting in one 4 KB page after another. Small allocations
+// are untouched, and every block is still malloc's, freed by the standard operator delete and
+// returned to the system as before.
 //
 // Linked only into programs that run the viewer. Left out under AddressSanitizer, whose own
 // operator new must see every allocation.
