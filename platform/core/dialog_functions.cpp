@@ -1,5 +1,16 @@
 // The Windows dialog, common-control and common-dialog functions over the current
 // WindowSystem.
+//
+// Provided: CreateDialogParamA (modeless dialogs from templates found by name without regard
+// to case; buttons as push buttons, left-aligned static texts and, after InitCommonControls,
+// list views in report mode; any other class, or an integer template id, fails; WM_INITDIALOG
+// before it returns; shown when the template has WS_VISIBLE), GetDlgItem, IsDialogMessageA
+// (Tab, Shift+Tab, Enter to the default or focused push button, Escape as IDCANCEL; no
+// mnemonics and no arrow keys among a group), InitCommonControls, GetOpenFileNameA (Qt's file
+// dialog with the request's filters, filter index, title, initial folder and file name;
+// OFN_FILEMUSTEXIST honoured, other flags ignored; FALSE on cancel or when the path does not
+// fit; no CommDlgExtendedError). Not provided: modal dialogs (DialogBox), EndDialog,
+// SetDlgItemText and the other control functions.
 #include <commctrl.h>
 #include <commdlg.h>
 #include <windows.h>

@@ -1,5 +1,12 @@
 // The Windows graphics functions: pens, brushes, selection and Polygon, over the current
 // WindowSystem's drawing-object table and the paint's surface.
+//
+// Provided: CreatePen (PS_SOLID only, other styles give null; width 0 is one pixel; round caps
+// and joins), CreateSolidBrush, SelectObject (pens and brushes; returns what it replaces),
+// DeleteObject (fails for an object still selected; stock objects stay), Polygon (at least two
+// points; outline with the pen, inside filled odd-even with the brush, no antialiasing), all
+// inside a paint's device context. Not provided: other drawing functions, fill modes, raster
+// operations, device contexts outside BeginPaint.
 #include <windows.h>
 
 #include "platform/core/window_system.h"

@@ -1,5 +1,14 @@
 // The Windows user-interface functions of windows, the message loop and painting, over the
 // current WindowSystem.
+//
+// Provided: RegisterClassA, CreateWindowExA (top-level windows only; the extended style,
+// hInstance and lpParam are ignored, no WM_CREATE), ShowWindow (shown or hidden, nothing else),
+// UpdateWindow, DestroyWindow, GetMessageA, DispatchMessageA, SendMessageA (a direct call),
+// DefWindowProcA (WM_CLOSE destroys, WM_PAINT validates, all else 0), PostQuitMessage,
+// InvalidateRect, BeginPaint, EndPaint, GetSystemMetrics (screen width and height only),
+// LoadIconA (resource icons by name), LoadCursorA (the standard arrow), MessageBoxA (one OK
+// button, returns IDOK). TranslateMessage makes no character messages. Not provided: timers,
+// mouse and size messages, window placement or text after creation, GetDC.
 #include <windows.h>
 
 #include "platform/core/window_system.h"

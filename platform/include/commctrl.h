@@ -25,7 +25,6 @@
 #define LVCF_FMT 0x0001
 #define LVCF_WIDTH 0x0002
 #define LVCF_TEXT 0x0004
-#define LVCF_SUBITEM 0x0008
 #define LVCFMT_LEFT 0x0000
 
 struct LVCOLUMNA {

@@ -1,3 +1,6 @@
+// MessageBoxA's box: a QMessageBox with the decoded caption and text, the error, warning or
+// information icon, and one OK button whatever the type asks; modal to the whole application.
+// Other buttons, default-button flags and results other than IDOK are not provided.
 #include "platform/qt/message_box.h"
 
 #include "platform/text/ansi_text.h"
