@@ -8,10 +8,8 @@ namespace platform {
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0x0F;
-
 bool IsPushButton(const WindowRecord& rec) {
-    DWORD type = rec.style & kButtonTypeMask;
+    DWORD type = ButtonType(rec.style);
     return rec.control == ControlKind::Button &&
            (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
@@ -81,8 +79,7 @@ int EnterCommandId(WindowSystem& system, HWND dialog) {
         return focus->id;
     for (HWND child : system.Windows().Find(dialog)->children) {
         WindowRecord* rec = system.Windows().Find(child);
-        if (rec && IsPushButton(*rec) && (rec->style & kButtonTypeMask) == BS_DEFPUSHBUTTON)
-            return rec->id;
+        if (rec && IsPushButton(*rec) && ButtonType(rec->style) == BS_DEFPUSHBUTTON) return rec->id;
     }
     return IDOK;
 }

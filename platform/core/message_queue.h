@@ -14,7 +14,6 @@ public:
     void Post(const MSG& msg) { posted_.push_back(msg); }
     // Removes and gives the oldest message that `accept` takes.
     bool Take(const std::function<bool(const MSG&)>& accept, MSG* out);
-    bool HasPosted() const { return !posted_.empty(); }
     std::size_t PostedCount() const { return posted_.size(); }
     void DropFor(HWND hwnd);
 

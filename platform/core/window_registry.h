@@ -30,6 +30,8 @@ enum class ControlKind { None, Button, Static, ListView };
 // The control a dialog template's class name makes ("button", "static", "SysListView32", in
 // any case); None for a class this platform does not provide.
 ControlKind ControlKindOf(LPCSTR className);
+// The type part of a button's style: BS_PUSHBUTTON, BS_DEFPUSHBUTTON, ...
+inline DWORD ButtonType(DWORD style) { return style & 0x0F; }
 
 struct WindowRecord {
     HWND hwnd = nullptr;

@@ -51,7 +51,7 @@ QWidget* DialogWidget::AddSimpleControl(HWND control, ControlKind kind,
     if (kind == ControlKind::Button) {
         auto* button = new QPushButton(text, this);
         button->setAutoDefault(false);
-        button->setDefault((item.style & 0x0F) == BS_DEFPUSHBUTTON);
+        button->setDefault(ButtonType(item.style) == BS_DEFPUSHBUTTON);
         WORD id = static_cast<WORD>(item.id);
         HWND dialog = hwnd_;
         QObject::connect(button, &QPushButton::clicked, [dialog, id, control] {

@@ -1,6 +1,6 @@
 // The process entry: the program's WinMain with the command line after the program name,
-// then the platform's orderly end. exit() from anywhere inside still ends it through the
-// platform's exit handler.
+// then the platform's orderly end. A process that calls exit() instead leaves the windows
+// and the QApplication to the end of the process (see application_lifetime.cpp).
 #include <windows.h>
 
 #include "platform/qt/application_lifetime.h"

@@ -100,16 +100,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
             g_viewerProc = rec->proc;
             rec->proc = CountingProc;
         });
-    const QString load = QString::fromUtf8("Загрузка...");
-    script.Step(
-        "menu", [load] { return e2e::MenuItem(load) != nullptr; },
-        [load] { e2e::MenuItem(load)->trigger(); });
-    script.Step(
-        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
-        [] { e2e::DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    e2e::LoadThroughTheMenu(script, path);
     script.WaitFor(
         "the loaded picture", [triangles] { return LoadedAndPainted(triangles); }, 30000);
     script.Do("a burst of Left key-downs", [expected, paintsBefore, keys] {
@@ -151,9 +142,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
                                       std::to_string(keys) + " keys");
         Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
     });
-    script.Step(
-        "quit", [] { return e2e::MenuItem(QString::fromUtf8("Выход")) != nullptr; },
-        [] { e2e::MenuItem(QString::fromUtf8("Выход"))->trigger(); });
+    e2e::ChooseMenu(script, "Выход");
     script.RunViewer();
 }
 

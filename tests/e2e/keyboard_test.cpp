@@ -139,9 +139,7 @@ const MenuCase kMenuCases[] = {
     });
     if (!c.quits) {
         script.WaitFor("the control dialog", [] { return e2e::ControlDialog() != nullptr; });
-        script.Step(
-            "quit", [] { return e2e::MenuItem(kQuitItem) != nullptr; },
-            [] { e2e::MenuItem(kQuitItem)->trigger(); });
+        e2e::ChooseMenu(script, "Выход");
     }
     script.RunViewer();
 }
@@ -166,9 +164,7 @@ TEST(KeyboardTest, TheMenuOpensAndChoosesFromTheKeyboard) {
     script.Do("Down opens nothing now", [] { PressKey(kDown); });
     script.Pause(100);
     script.Do("no menu", [] { Check(OpenMenu() == nullptr, "no menu open"); });
-    script.Step(
-        "quit", [] { return e2e::MenuItem(kQuitItem) != nullptr; },
-        [] { e2e::MenuItem(kQuitItem)->trigger(); });
+    e2e::ChooseMenu(script, "Выход");
     script.RunViewer();
 }
 
@@ -213,22 +209,10 @@ void LeftTurnsThePicture(UserScript& script, const std::string& when) {
     });
 }
 
-void ChooseMenu(UserScript& script, const QString& item) {
-    script.Step(
-        "menu " + item.toStdString(), [item] { return e2e::MenuItem(item) != nullptr; },
-        [item] { e2e::MenuItem(item)->trigger(); });
-}
-
 [[noreturn]] void KeysAfterMenuBoxAndDialog() {
     const std::string path = WriteScene();
     UserScript script;
-    ChooseMenu(script, kLoadItem);
-    script.Step(
-        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
-        [] { e2e::DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    e2e::LoadThroughTheMenu(script, path);
     script.WaitFor("the picture loaded", [] {
         QAbstractItemModel* table = e2e::VertexTable();
         return viewerFlags.pictureReady() && table != nullptr && table->rowCount() == 2;
@@ -255,14 +239,14 @@ void ChooseMenu(UserScript& script, const QString& item) {
         [] { e2e::DialogButton("Quit")->click(); });
     LeftTurnsThePicture(script, "after the dialog was closed");
 
-    ChooseMenu(script, kLoadItem);
+    e2e::ChooseMenu(script, "Загрузка...");
     script.Step(
         "the box that the picture is loaded", [] { return e2e::OpenMessageBox() != nullptr; },
         [] { e2e::DismissMessageBox(e2e::OpenMessageBox()); });
     script.WaitFor("the box closed", [] { return e2e::OpenMessageBox() == nullptr; });
     LeftTurnsThePicture(script, "after a message box");
 
-    ChooseMenu(script, kQuitItem);
+    e2e::ChooseMenu(script, "Выход");
     script.RunViewer();
 }
 
