@@ -12,10 +12,13 @@
 #include "platform/text/ansi_text.h"
 #include "tests/platform/qt_test_support.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -184,6 +187,39 @@ TEST_F(QtDialogTest, ListViewMessagesReachTheListViewControl) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->headerText(0), QStringLiteral("x:="));
     EXPECT_EQ(control->cellText(0, 0), QStringLiteral("1.e+002"));
+}
+
+TEST_F(QtDialogTest, EveryArrowKeyOfABurstMovesTheListViewsSelectionOnce) {
+    HWND list = GetDlgItem(dialog_, 1004);
+    char header[] = "x:=";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = header;
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    char cell[] = "7.";
+    for (int row = 0; row < 1000; ++row) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = cell;
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    auto* view = qobject_cast<QAbstractItemView*>(WidgetOf(list));
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    // More key-downs than any store of past key events would hold, all before the loop turns.
+    constexpr int kPresses = 600;
+    for (int i = 0; i < kPresses; ++i) {
+        QApplication::postEvent(view,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+        QApplication::postEvent(view,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(System().PostedCount(), static_cast<std::size_t>(kPresses));
+    ThroughDialogManager();
+    // The first Down makes the first row current, each further one moves down a row.
+    EXPECT_EQ(view->currentIndex().row(), kPresses - 1);
 }
 
 TEST_F(QtDialogTest, DestroyingTheDialogTakesItsControlsAndLeavesTheirHandlesHarmless) {
