@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/qt/qpainter_surface.h"
+#include "platform/qt/rect_conversion.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/qt/top_level_widget.h"
 #include "tests/platform/qt_test_support.h"
@@ -71,7 +72,7 @@ void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QRegion clip;
-    for (const RECT& r : rects) clip += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT& r : rects) clip += ToQRect(r);
     painter.setClipRegion(clip);
     for (const QRect& r : clip) painter.fillRect(r, Qt::white);
     for (const Shape& s : shapes) {
