@@ -6,6 +6,10 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace platform::testing {
@@ -52,6 +56,40 @@ TEST_F(PlatformIdleTest, WaitingForAMessageUsesNoProcessorTime) {
     // Spinning would use the whole 1.5 s; waiting uses a few milliseconds at most.
     EXPECT_LT(used, 0.1 * idleMilliseconds / 1000.0) << "processor seconds while idle: " << used;
     std::printf("idle %d ms: %.4f s of processor time\n", idleMilliseconds, used);
+}
+
+TEST_F(PlatformIdleTest, AnOpenMessageBoxUsesNoProcessorTime) {
+    int paints = 0;
+    WindowHandler() = [&paints](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        ++paints;
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+
+    // Measured from when the box has settled until it is dismissed a second later.
+    const int idleMilliseconds = 1000;
+    double before = 0;
+    double used = -1;
+    int paintsWhileIdle = -1;
+    QTimer::singleShot(200, [&] {
+        before = ProcessCpuSeconds();
+        paintsWhileIdle = paints;
+    });
+    QTimer::singleShot(200 + idleMilliseconds, [&] {
+        used = ProcessCpuSeconds() - before;
+        paintsWhileIdle = paints - paintsWhileIdle;
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    EXPECT_EQ(MessageBoxA(hwnd, "text", "caption", MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(paintsWhileIdle, 0) << "the window stayed valid, so no paint came";
+    EXPECT_GE(used, 0.0);
+    EXPECT_LT(used, 0.1 * idleMilliseconds / 1000.0) << "processor seconds in the box: " << used;
 }
 
 }  // namespace
