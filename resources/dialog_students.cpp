@@ -1,8 +1,8 @@
 // Dialog template "STUDENTS" (language English, United States).
 #include "resources/resource_types.h"
 
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 namespace resources {
 
