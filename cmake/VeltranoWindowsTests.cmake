@@ -35,4 +35,21 @@ add_subdirectory(tests/coordinate_text)
 add_subdirectory(tests/mapping)
 add_subdirectory(tests/app)
 
-add_subdirectory(tests/windows)
+# The end-to-end test of veltrano.exe under Wine on its own X display. The probe reads back
+# what the viewer shows (windows, the vertex table, message boxes, the picture's pixels); it is
+# built with the same toolchain, against the same scene reader, transforms and coordinate text.
+add_executable(veltrano_probe
+  tests/windows/probe/probe_main.cpp
+  tests/windows/probe/picture_check.cpp
+  tests/windows/probe/remote_list_view.cpp
+  tests/windows/probe/resource_check.cpp
+  tests/windows/probe/screen_capture.cpp
+  tests/windows/probe/window_search.cpp)
+target_link_libraries(veltrano_probe PRIVATE veltrano_geometry veltrano_mapping veltrano_scene
+  veltrano_coordinate_text comctl32 gdi32 user32)
+veltrano_windows_strict(veltrano_probe)
+
+add_test(NAME ViewerUnderWine
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/viewer_under_wine.sh $<TARGET_FILE:veltrano>
+    $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-e2e)
+set_tests_properties(ViewerUnderWine PROPERTIES LABELS "wine;xserver" TIMEOUT 150)
