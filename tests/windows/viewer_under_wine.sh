@@ -4,6 +4,10 @@
 # in WORK_DIR. The probe reads back what the viewer shows. Prints "N passed, N failed".
 # VELTRANO_SCREENSHOT=file.bmp also keeps a screenshot of the main window with its picture.
 set -uo pipefail
+if [ $# -ne 3 ]; then
+  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR" >&2
+  exit 2
+fi
 exe=$(realpath "$1")
 probe=$(realpath "$2")
 work=$(realpath -m "$3")
@@ -62,11 +66,16 @@ viewer=$!
 
 check 'the window "Veltrano" appears' run "$probe" window Veltrano
 check 'its menu, dialog and icon are in the program' run "$probe" resources "$(winpath "$exe")"
+check 'with nothing loaded the main window is left validated: no busy loop' run "$probe" idle
 main=$(xwindow Veltrano)
 
 keys_to "$main" F10 Down Return
 check '"Загрузка..." opens "I'"'"'ll be back..."' run "$probe" window "I'll be back..."
 check 'the dialog holds the controls of its template' run "$probe" dialog
+keys_to "$(xwindow "I'll be back...")" Escape
+check 'Escape closes the dialog' run "$probe" gone "I'll be back..."
+keys_to "$main" F10 Down Return
+check 'reopened with nothing loaded, the dialog comes with no notice' run "$probe" no-box
 dialog=$(xwindow "I'll be back...")
 
 keys_to "$dialog" Return
@@ -82,7 +91,7 @@ xdotool key Return
 check 'the box goes with Enter' run "$probe" gone "Всё будет Ха-Ра-ШО"
 
 keys_to "$dialog" Escape
-check 'Escape closes the dialog' run "$probe" gone "I'll be back..."
+check 'Escape closes the dialog after the load' run "$probe" gone "I'll be back..."
 
 check 'the triangles are green where the mapping puts them' \
   run "$probe" picture "$(winpath "$scene")" 0

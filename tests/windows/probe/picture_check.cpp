@@ -98,9 +98,13 @@ PictureVerdict CheckPicture(const Scene& model, const ScreenImage& screen, POINT
         const std::uint32_t wanted = expected ? kGreen : kWhite;
         (expected ? verdict.greenSamples : verdict.whiteSamples)++;
         if (seen != wanted) {
-            ++verdict.mismatches;
-            std::printf("  at (%d, %d) of the client area: %06X, expected %06X\n", x, y,
-                        static_cast<unsigned>(seen), static_cast<unsigned>(wanted));
+            if (verdict.mismatches++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text,
+                              "at (%d, %d) of the client area: %06X, expected %06X", x, y,
+                              static_cast<unsigned>(seen), static_cast<unsigned>(wanted));
+                verdict.firstMismatch = text;
+            }
         }
     }
     return verdict;

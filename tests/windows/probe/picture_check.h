@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "scene/scene_model.h"
 #include "tests/windows/probe/screen_capture.h"
 
@@ -11,6 +13,7 @@ struct PictureVerdict {
     int greenSamples = 0;
     int whiteSamples = 0;
     int mismatches = 0;
+    std::string firstMismatch;  // where and what, for the report
 };
 
 // clientOrigin: the client area's top-left corner on the screen; clientSize: its size.

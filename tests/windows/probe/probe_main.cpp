@@ -3,6 +3,8 @@
 //   resources EXE           the menu, dialog and icon resources of the program file
 //   window CAPTION          a top-level window with this caption appears
 //   gone CAPTION            and disappears
+//   idle                    the main window has no paint pending (the loop can wait)
+//   no-box                  the viewer shows no dialog box besides the control dialog
 //   dialog                  the control dialog's controls: ids, classes, texts, styles
 //   table SCENE             the vertex table holds FormatCoordinate's text of every vertex
 //   box NAME                the message box NAME is up with its caption and text
@@ -87,6 +89,49 @@ int CheckDialogControls() {
     return failures == 0 ? 0 : 1;
 }
 
+// Returns once the viewer's thread has handled everything sent to it before: whatever it was
+// going to show by then (a message box comes up before its modal loop runs) is on the screen.
+bool RoundTrip(HWND main) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
+int CheckIdle() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    // A window with an invalid region would receive WM_PAINT again whenever the loop asks.
+    return GetUpdateRect(main, nullptr, FALSE) ? Fail("a paint of the main window is pending") : 0;
+}
+
+struct BoxSearch {
+    DWORD processId;
+    int boxes;
+};
+
+BOOL CALLBACK CountBoxes(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hwnd, &processId);
+    char className[32] = {}, caption[64] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    ReadWindowText(hwnd, caption, sizeof caption);
+    if (processId == search->processId && IsWindowVisible(hwnd) &&
+        std::strcmp(className, "#32770") == 0 && std::strcmp(caption, kDialogCaption) != 0) {
+        std::printf("  a box \"%s\" is up\n", caption);
+        ++search->boxes;
+    }
+    return TRUE;
+}
+
+int CheckNoBox() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    BoxSearch search{0, 0};
+    GetWindowThreadProcessId(main, &search.processId);
+    EnumWindows(CountBoxes, reinterpret_cast<LPARAM>(&search));
+    return search.boxes == 0 ? 0 : 1;
+}
+
 int CheckTable(const char* scenePath) {
     if (!LoadScene(scenePath)) return Fail("cannot read the scene");
     HWND dialog = WaitForTopLevelWindow(kDialogCaption);
@@ -155,6 +200,7 @@ int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPat
     }
     std::printf("  %d green and %d white samples, %d wrong\n", verdict.greenSamples,
                 verdict.whiteSamples, verdict.mismatches);
+    if (verdict.mismatches > 0) std::printf("  first: %s\n", verdict.firstMismatch.c_str());
     if (bitmapPath) {
         RECT window;
         GetWindowRect(main, &window);
@@ -171,13 +217,16 @@ int main(int argc, char** argv) {
     if (command == "resources" && argc == 3) return CheckResources(argv[2]) ? 0 : 1;
     if (command == "window" && argc == 3) return WaitForTopLevelWindow(argv[2]) ? 0 : 1;
     if (command == "gone" && argc == 3) return WaitUntilGone(argv[2]) ? 0 : 1;
+    if (command == "idle" && argc == 2) return CheckIdle();
+    if (command == "no-box" && argc == 2) return CheckNoBox();
     if (command == "dialog" && argc == 2) return CheckDialogControls();
     if (command == "table" && argc == 3) return CheckTable(argv[2]);
     if (command == "box" && argc == 3) return CheckBox(argv[2]);
     if (command == "picture" && (argc == 4 || argc == 5)) {
         return CheckPictureOnScreen(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     }
-    std::fprintf(stderr,
-                 "usage: veltrano_probe resources|window|gone|dialog|table|box|picture ...\n");
+    std::fprintf(
+        stderr,
+        "usage: veltrano_probe resources|window|gone|idle|no-box|dialog|table|box|picture ...\n");
     return 2;
 }
