@@ -53,3 +53,7 @@ add_test(NAME ViewerUnderWine
   COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/viewer_under_wine.sh $<TARGET_FILE:veltrano>
     $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-e2e)
 set_tests_properties(ViewerUnderWine PROPERTIES LABELS "wine;xserver" TIMEOUT 150)
+
+add_test(NAME WindowsReleaseZip
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/release_zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+set_tests_properties(WindowsReleaseZip PROPERTIES LABELS "package")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests under Wine need, only when something is
-# missing: the i386 architecture, Debian's mingw-w64 toolchain, Wine, GoogleTest's sources, the
-# X tools of the end-to-end test, and the ru_RU.UTF-8 locale that gives Wine the Cyrillic ANSI
-# code page (1251) of the viewer's texts.
+# missing: the i386 architecture, Debian's mingw-w64 toolchain, Wine and its fonts, GoogleTest's
+# sources, the X server and xdotool of the end-to-end test, and the ru_RU.UTF-8 locale that
+# gives Wine the Cyrillic ANSI code page (1251) of the viewer's texts.
 set -euo pipefail
 
 as_root=()
@@ -12,9 +12,9 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake ninja-build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32:i386
+  wine wine32:i386 fonts-wine
   googletest
-  xvfb xauth xdotool imagemagick locales
+  xvfb xdotool locales
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -29,7 +29,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
