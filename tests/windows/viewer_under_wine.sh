@@ -47,13 +47,19 @@ check() {
     sed 's/^/    /' "$work/last.log"
   fi
 }
-# xdotool cannot match Cyrillic titles by name under Wine; ASCII ones it can.
-xwindow() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+# xdotool cannot match Cyrillic titles by name under Wine: each window's name is compared.
+xwindow() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
+  done
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 keys_to() {
   local window=$1
   shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --delay 30 "$@"
+  focus "$window"
+  xdotool key --delay 40 "$@"
 }
 
 # Two triangles: one in the free part of the window, one far outside it whose coordinates
@@ -66,6 +72,7 @@ viewer=$!
 
 check 'the window "Veltrano" appears' run "$probe" window Veltrano
 check 'its menu, dialog and icon are in the program' run "$probe" resources "$(winpath "$exe")"
+check 'it shows a menu bar and the icon in its caption' run "$probe" frame
 check 'with nothing loaded the main window is left validated: no busy loop' run "$probe" idle
 main=$(xwindow Veltrano)
 
@@ -80,6 +87,8 @@ dialog=$(xwindow "I'll be back...")
 
 keys_to "$dialog" Return
 check 'Load opens the file dialog' run "$probe" window "Открыть"
+# Its file name field has the focus.
+focus "$(xwindow "Открыть")"
 xdotool type --delay 5 "$(winpath "$scene")"
 xdotool key Return
 check 'the typed path loads: the table reads back as FormatCoordinate writes' \
@@ -87,7 +96,7 @@ check 'the typed path loads: the table reads back as FormatCoordinate writes' \
 
 keys_to "$dialog" Return
 check 'a second Load shows "Всё будет Ха-Ра-ШО"' run "$probe" box only-one
-xdotool key Return
+keys_to "$(xwindow "Всё будет Ха-Ра-ШО")" Return
 check 'the box goes with Enter' run "$probe" gone "Всё будет Ха-Ра-ШО"
 
 keys_to "$dialog" Escape
@@ -114,5 +123,9 @@ done
 viewer=""
 check '"Выход" ends the process with exit code 0' test "$code" = 0
 
+if [ "$failed" -gt 0 ]; then
+  echo "The viewer's output:"
+  sed 's/^/    /' "$work/viewer.log"
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

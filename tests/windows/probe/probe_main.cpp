@@ -3,6 +3,7 @@
 //   resources EXE           the menu, dialog and icon resources of the program file
 //   window CAPTION          a top-level window with this caption appears
 //   gone CAPTION            and disappears
+//   frame                   the main window shows a menu bar and the green icon in its caption
 //   idle                    the main window has no paint pending (the loop can wait)
 //   no-box                  the viewer shows no dialog box besides the control dialog
 //   dialog                  the control dialog's controls: ids, classes, texts, styles
@@ -101,6 +102,27 @@ int CheckIdle() {
     if (!main || !RoundTrip(main)) return Fail("no main window");
     // A window with an invalid region would receive WM_PAINT again whenever the loop asks.
     return GetUpdateRect(main, nullptr, FALSE) ? Fail("a paint of the main window is pending") : 0;
+}
+
+int CheckFrame() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    if (!GetMenu(main)) return Fail("the main window has no menu");
+    RECT window;
+    GetWindowRect(main, &window);
+    POINT client{0, 0};
+    ClientToScreen(main, &client);
+    ScreenImage screen;
+    if (!CaptureScreen(screen)) return Fail("cannot capture the screen");
+    // The small icon sits at the left end of the caption, above the menu bar.
+    int green = 0;
+    for (int y = window.top; y < client.y; ++y) {
+        for (int x = window.left; x < window.left + 32; ++x) {
+            if (screen.At(x, y) == 0x0000FF00u) ++green;
+        }
+    }
+    std::printf("  %d green pixels at the caption's left end\n", green);
+    return green >= 16 ? 0 : Fail("no green icon in the caption");
 }
 
 struct BoxSearch {
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
     if (command == "resources" && argc == 3) return CheckResources(argv[2]) ? 0 : 1;
     if (command == "window" && argc == 3) return WaitForTopLevelWindow(argv[2]) ? 0 : 1;
     if (command == "gone" && argc == 3) return WaitUntilGone(argv[2]) ? 0 : 1;
+    if (command == "frame" && argc == 2) return CheckFrame();
     if (command == "idle" && argc == 2) return CheckIdle();
     if (command == "no-box" && argc == 2) return CheckNoBox();
     if (command == "dialog" && argc == 2) return CheckDialogControls();
@@ -225,8 +248,8 @@ int main(int argc, char** argv) {
     if (command == "picture" && (argc == 4 || argc == 5)) {
         return CheckPictureOnScreen(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     }
-    std::fprintf(
-        stderr,
-        "usage: veltrano_probe resources|window|gone|idle|no-box|dialog|table|box|picture ...\n");
+    std::fprintf(stderr,
+                 "usage: veltrano_probe "
+                 "resources|window|gone|frame|idle|no-box|dialog|table|box|picture ...\n");
     return 2;
 }
