@@ -11,9 +11,9 @@
 // OFN_FILEMUSTEXIST honoured, other flags ignored; FALSE on cancel or when the path does not
 // fit; no CommDlgExtendedError). Not provided: modal dialogs (DialogBox), EndDialog,
 // SetDlgItemText and the other control functions.
+#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include "platform/core/dialog_manager.h"
 #include "platform/core/window_system.h"
