@@ -24,19 +24,29 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-class PlatformIdleTest : public QtPlatformTest {};
+class PlatformIdleTest : public QtPlatformTest {
+protected:
+    // A shown window whose paints validate it and are counted.
+    HWND ValidWindow() {
+        WindowHandler() = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+            ++paints_;
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return LRESULT{0};
+        };
+        HWND hwnd = NewWindow();
+        ShowWindow(hwnd, SW_SHOWDEFAULT);
+        UpdateWindow(hwnd);
+        return hwnd;
+    }
+
+    int paints_ = 0;
+};
 
 TEST_F(PlatformIdleTest, WaitingForAMessageUsesNoProcessorTime) {
-    WindowHandler() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    };
-    HWND hwnd = NewWindow();
-    ShowWindow(hwnd, SW_SHOWDEFAULT);
-    UpdateWindow(hwnd);
+    ValidWindow();
     // Let the window settle: its first exposes and paints.
     QTimer::singleShot(200, [] { PostQuitMessage(1); });
     MSG msg{};
@@ -59,18 +69,7 @@ TEST_F(PlatformIdleTest, WaitingForAMessageUsesNoProcessorTime) {
 }
 
 TEST_F(PlatformIdleTest, AnOpenMessageBoxUsesNoProcessorTime) {
-    int paints = 0;
-    WindowHandler() = [&paints](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
-        ++paints;
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    };
-    HWND hwnd = NewWindow();
-    ShowWindow(hwnd, SW_SHOWDEFAULT);
-    UpdateWindow(hwnd);
+    HWND hwnd = ValidWindow();
 
     // Measured from when the box has settled until it is dismissed a second later.
     const int idleMilliseconds = 1000;
@@ -79,11 +78,11 @@ TEST_F(PlatformIdleTest, AnOpenMessageBoxUsesNoProcessorTime) {
     int paintsWhileIdle = -1;
     QTimer::singleShot(200, [&] {
         before = ProcessCpuSeconds();
-        paintsWhileIdle = paints;
+        paintsWhileIdle = paints_;
     });
     QTimer::singleShot(200 + idleMilliseconds, [&] {
         used = ProcessCpuSeconds() - before;
-        paintsWhileIdle = paints - paintsWhileIdle;
+        paintsWhileIdle = paints_ - paintsWhileIdle;
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
     EXPECT_EQ(MessageBoxA(hwnd, "text", "caption", MB_ICONINFORMATION), IDOK);
