@@ -7,9 +7,9 @@
 //   arrow cursor, background brush and CS_HREDRAW | CS_VREDRAW apply; cbClsExtra and cbWndExtra
 //   are ignored). CreateWindowExA makes top-level windows only (WS_CHILD fails) of the outer
 //   size given, on Windows 10's frame metrics; it ignores the extended style, hInstance and
-//   lpParam, shows the class's menu only when hMenu is null, and sends no WM_CREATE. ShowWindow only shows
-//   or hides (no minimising or maximising). DestroyWindow destroys the windows it owns first,
-//   then sends WM_DESTROY to it and to its controls; no WM_NCDESTROY.
+//   lpParam, shows the class's menu only when hMenu is null, and sends no WM_CREATE.
+//   ShowWindow only shows or hides (no minimising or maximising). DestroyWindow destroys the
+//   windows it owns first, then sends WM_DESTROY to it and to its controls; no WM_NCDESTROY.
 // - The message loop: GetMessageA hands out posted messages in order, then WM_PAINT for an
 //   invalid window, and blocks in Qt's event loop when there is nothing; its filters work. The
 //   display's input arrives as WM_KEYDOWN (virtual-key codes; auto-repeat repeats it), WM_COMMAND
