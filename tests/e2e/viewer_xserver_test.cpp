@@ -142,6 +142,8 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     Xdotool("windowfocus --sync " + dialog);
     Xdotool("key Escape");
     Xdotool("windowfocus --sync " + main);
+    // F10 selects the menu bar and Escape leaves it: the arrows then turn the picture again.
+    Xdotool("key F10 Escape");
     constexpr int kLeftPresses = 5;
     for (int i = 0; i < kLeftPresses; ++i) {
         Xdotool("key Left");
