@@ -1,5 +1,4 @@
 #include "scene/scene_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
