@@ -3,6 +3,7 @@
 #include "platform/core/window_system.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/wait_cursor.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/qt/top_level_widget.h"
@@ -214,6 +215,8 @@ LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPA
     }
     return lastListView_->HandleMessage(message, wParam, lParam);
 }
+
+void QtBackend::ShowWaitCursor(bool waiting) { ShowWaitCursorNow(waiting); }
 
 int QtBackend::ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

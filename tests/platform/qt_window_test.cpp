@@ -293,6 +293,19 @@ TEST_F(QtWindowTest, SystemMetricsGiveThePrimaryScreenSize) {
     EXPECT_GT(screen.width(), 0);
 }
 
+// Over every window of the program at once, without a round of the event loop.
+TEST_F(QtWindowTest, TheWaitCursorCoversTheProgramUntilTheArrowComesBack) {
+    HWND hwnd = NewWindow("Veltrano");
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(TopLevel(hwnd)->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(QtWindowTest, ResourcesLoadByNameWithoutRegardToCase) {
     EXPECT_NE(LoadIconA(nullptr, "COURCE"), nullptr);
     EXPECT_EQ(LoadIconA(nullptr, "cource"), LoadIconA(nullptr, "Cource"));
