@@ -2,6 +2,7 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/dialog_widget.h"
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/open_file_dialog.h"
@@ -48,6 +49,7 @@ QtBackend::QtBackend()
     : keys_(std::make_unique<KeyRouter>([this](QWidget* w) { return KeyTarget(w); })),
       modalTimer_(std::make_unique<QTimer>()) {
     QCoreApplication::instance()->installEventFilter(keys_.get());
+    StartDrawingThreadsEarly();
     modalTimer_->setSingleShot(true);
     modalTimer_->setInterval(0);
     QObject::connect(modalTimer_.get(), &QTimer::timeout, [] {
