@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
   if [ "$workers" -gt 1 ]; then
     # Independent jobs sharing one corpus folder; each reports its own executions.
     (cd "$logs" && "$program" "${options[@]}" -jobs="$workers" -workers="$workers" "$work" \
-      "$root/fuzz/corpus") || status=$?
+      "$root/fuzz/corpus" >jobs.out 2>&1) || status=$?
   else
     "$program" "${options[@]}" "$work" "$root/fuzz/corpus" >"$logs/fuzz-0.log" 2>&1 || status=$?
   fi
