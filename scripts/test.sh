@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test and a short fuzzing pass of the scene reader.
+# smoke test and a short fuzzing pass of the scene reader's two targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,8 +18,12 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks fail the tests; the suppressions name only system libraries, and every test (and every
+# child process it starts) inherits them from the environment.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions="$(pwd)/tests/platform/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xserver
 
-echo "== fuzz the scene reader"
+echo "== fuzz the scene reader (from memory and through LoadScene)"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
