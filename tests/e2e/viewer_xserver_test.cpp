@@ -3,16 +3,22 @@
 // Run through scripts/with-xvfb.sh (1280 x 1024, Qt's xcb platform).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +209,142 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
         viewer = 0;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// What the X server shows as the pointer's cursor: its size, hot spot and pixels.
+std::string CursorShown(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) {
+        return "";
+    }
+    std::string shape = std::to_string(image->width) + "x" + std::to_string(image->height) + "@" +
+                        std::to_string(image->xhot) + "," + std::to_string(image->yhot) + ":";
+    for (int i = 0; i < image->width * image->height; ++i) {
+        shape += std::to_string(image->pixels[i] & 0xFFFFFFFFu) + " ";
+    }
+    XFree(image);
+    return shape;
+}
+
+std::string WaitForCursor(Display* display, const std::function<bool(const std::string&)>& ok) {
+    std::string shape;
+    for (int i = 0; i < 200; ++i) {
+        shape = CursorShown(display);
+        if (ok(shape)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return shape;
+}
+
+// Whether the process holds the file open.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    bool open = false;
+    char target[PATH_MAX];
+    for (dirent* e = fds ? readdir(fds) : nullptr; e != nullptr && !open; e = readdir(fds)) {
+        const std::string link = folder + "/" + e->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        open = length > 0 && path == std::string(target, static_cast<std::size_t>(length));
+    }
+    if (fds != nullptr) {
+        closedir(fds);
+    }
+    return open;
+}
+
+// The viewer is stopped while it reads the file, so nothing it does later can show the cursor:
+// what the X server shows then was sent before the load began.
+TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "veltrano-x-wait";
+    std::filesystem::create_directories(dir);
+    const std::string scenePath = (dir / "large.txt").string();
+    {
+        std::ofstream out(scenePath);
+        out << "[triangles]\n";
+        for (int t = 0; t < 1'000'000; ++t) {
+            out << "0 0 0 200 0 0 0 200 0\n";
+        }
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display, &eventBase, &errorBase));
+
+    pid_t viewer = 0;
+    char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
+    ASSERT_EQ(posix_spawn(&viewer, VELTRANO_VIEWER, nullptr, nullptr, argv, environ), 0);
+    struct Reaper {
+        pid_t& pid;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGCONT);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{viewer};
+
+    const std::string main = WaitForWindow("Veltrano");
+    ASSERT_FALSE(main.empty());
+    // A point of the picture away from the control dialog, which opens at its top left.
+    const Geometry g = WindowGeometry(main);
+    const std::string overPicture = "mousemove --window " + main + " " +
+                                    std::to_string(g.width - 60) + " " +
+                                    std::to_string(g.height - 60);
+    Xdotool(overPicture);
+    const std::string arrow =
+        WaitForCursor(display, [](const std::string& s) { return !s.empty(); });
+    ASSERT_FALSE(arrow.empty());
+
+    Xdotool("mousemove --window " + main + " 20 10 click 1");
+    Xdotool("key Down Return");
+    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
+    ASSERT_FALSE(dialog.empty());
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Return");
+    const std::string files = WaitForWindow("Open");
+    ASSERT_FALSE(files.empty());
+    Xdotool("windowfocus --sync " + files);
+    Xdotool("type --delay 20 '" + scenePath + "'");
+    Xdotool(overPicture);
+
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> give_up{false};
+    std::thread watcher([&] {
+        while (!give_up && !stopped) {
+            if (HoldsOpen(viewer, scenePath)) {
+                kill(viewer, SIGSTOP);
+                stopped = true;
+            }
+        }
+    });
+    Xdotool("key Return");
+    // A completer list still open takes the first Enter.
+    if (!stopped && !Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
+        Xdotool("key Return");
+    }
+    for (int i = 0; i < 200 && !stopped; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    give_up = true;
+    watcher.join();
+    ASSERT_TRUE(stopped) << "the viewer was not seen reading the file";
+
+    const std::string during =
+        WaitForCursor(display, [&](const std::string& s) { return !s.empty() && s != arrow; });
+    EXPECT_NE(during, arrow) << "the arrow is shown while the viewer reads the file";
+    kill(viewer, SIGCONT);
+    const std::string after =
+        WaitForCursor(display, [&](const std::string& s) { return s == arrow; });
+    EXPECT_EQ(after, arrow) << "the arrow did not come back after the load";
+
+    XCloseDisplay(display);
     if (!::testing::Test::HasFailure()) {
         std::filesystem::remove_all(dir);
     }
