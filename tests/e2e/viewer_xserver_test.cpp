@@ -101,6 +101,54 @@ double DepthInside(const double (&x)[3], const double (&y)[3], double px, double
     return depth;
 }
 
+// The viewer, started on the X server; a failed check leaves it running, and it must not
+// outlive the test.
+struct ViewerProcess {
+    pid_t pid = 0;
+    ViewerProcess() {
+        char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
+        if (posix_spawn(&pid, VELTRANO_VIEWER, nullptr, nullptr, argv, environ) != 0) {
+            pid = 0;
+        }
+    }
+    ~ViewerProcess() {
+        if (pid > 0) {
+            kill(pid, SIGCONT);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Opens the control dialog from the menu "Файл" (its first item, "Загрузка..."), presses Load
+// with Enter (the default button) and types the path into the file dialog; gives the control
+// dialog's window, empty when a window did not come.
+std::string TypePathIntoFileDialog(const std::string& main, const std::string& path) {
+    Xdotool("mousemove --window " + main + " 20 10 click 1");
+    Xdotool("key Down Return");
+    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
+    if (dialog.empty()) {
+        return "";
+    }
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Return");
+    const std::string files = WaitForWindow("Open");
+    if (files.empty()) {
+        return "";
+    }
+    Xdotool("windowfocus --sync " + files);
+    Xdotool("type --delay 20 '" + path + "'");
+    return dialog;
+}
+
+// Enter in the file dialog; a completer list still open takes the first one.
+void ConfirmFileDialog(const std::function<bool()>& loading) {
+    Xdotool("key Return");
+    if (!loading() && !Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
+        Xdotool("key Return");
+    }
+}
+
 TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "veltrano-x";
     std::filesystem::create_directories(dir);
@@ -110,39 +158,14 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     std::ofstream(scenePath) << "[at_first] 1000 1000 1000\n[triangles]\n"
                              << "20 10 0  380 60 0  90 330 0\n";
 
-    pid_t viewer = 0;
-    char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
-    ASSERT_EQ(posix_spawn(&viewer, VELTRANO_VIEWER, nullptr, nullptr, argv, environ), 0);
-    // A failed check leaves the viewer running: it must not outlive the test.
-    struct Reaper {
-        pid_t& pid;
-        ~Reaper() {
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{viewer};
+    ViewerProcess viewer;
+    ASSERT_GT(viewer.pid, 0);
 
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
-    // The menu "Файл", then its first item, "Загрузка...".
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Return");
-    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
+    const std::string dialog = TypePathIntoFileDialog(main, scenePath);
     ASSERT_FALSE(dialog.empty());
-    // Enter presses the dialog's default button, Load.
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Return");
-    const std::string files = WaitForWindow("Open");
-    ASSERT_FALSE(files.empty());
-    Xdotool("windowfocus --sync " + files);
-    Xdotool("type --delay 20 '" + scenePath + "'");
-    Xdotool("key Return");
-    // A completer list still open takes the first Enter.
-    if (!Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
-        Xdotool("key Return");
-    }
+    ConfirmFileDialog([] { return false; });
     // Escape closes the dialog, which uncovers the picture.
     Xdotool("windowfocus --sync " + dialog);
     Xdotool("key Escape");
@@ -202,11 +225,11 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     Xdotool("mousemove --window " + main + " 20 10 click 1");
     Xdotool("key Down Down Return");
     int status = -1;
-    for (int i = 0; i < 100 && waitpid(viewer, &status, WNOHANG) == 0; ++i) {
+    for (int i = 0; i < 100 && waitpid(viewer.pid, &status, WNOHANG) == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (WIFEXITED(status)) {
-        viewer = 0;
+        viewer.pid = 0;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     if (!::testing::Test::HasFailure()) {
@@ -276,19 +299,8 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     int eventBase = 0, errorBase = 0;
     ASSERT_TRUE(XFixesQueryExtension(display, &eventBase, &errorBase));
 
-    pid_t viewer = 0;
-    char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
-    ASSERT_EQ(posix_spawn(&viewer, VELTRANO_VIEWER, nullptr, nullptr, argv, environ), 0);
-    struct Reaper {
-        pid_t& pid;
-        ~Reaper() {
-            if (pid > 0) {
-                kill(pid, SIGCONT);
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{viewer};
+    ViewerProcess viewer;
+    ASSERT_GT(viewer.pid, 0);
 
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
@@ -302,33 +314,20 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
         WaitForCursor(display, [](const std::string& s) { return !s.empty(); });
     ASSERT_FALSE(arrow.empty());
 
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Return");
-    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
-    ASSERT_FALSE(dialog.empty());
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Return");
-    const std::string files = WaitForWindow("Open");
-    ASSERT_FALSE(files.empty());
-    Xdotool("windowfocus --sync " + files);
-    Xdotool("type --delay 20 '" + scenePath + "'");
+    ASSERT_FALSE(TypePathIntoFileDialog(main, scenePath).empty());
     Xdotool(overPicture);
 
     std::atomic<bool> stopped{false};
     std::atomic<bool> give_up{false};
     std::thread watcher([&] {
         while (!give_up && !stopped) {
-            if (HoldsOpen(viewer, scenePath)) {
-                kill(viewer, SIGSTOP);
+            if (HoldsOpen(viewer.pid, scenePath)) {
+                kill(viewer.pid, SIGSTOP);
                 stopped = true;
             }
         }
     });
-    Xdotool("key Return");
-    // A completer list still open takes the first Enter.
-    if (!stopped && !Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
-        Xdotool("key Return");
-    }
+    ConfirmFileDialog([&] { return stopped.load(); });
     for (int i = 0; i < 200 && !stopped; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -339,7 +338,7 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     const std::string during =
         WaitForCursor(display, [&](const std::string& s) { return !s.empty() && s != arrow; });
     EXPECT_NE(during, arrow) << "the arrow is shown while the viewer reads the file";
-    kill(viewer, SIGCONT);
+    kill(viewer.pid, SIGCONT);
     const std::string after =
         WaitForCursor(display, [&](const std::string& s) { return s == arrow; });
     EXPECT_EQ(after, arrow) << "the arrow did not come back after the load";
