@@ -1,6 +1,9 @@
 // The files a hostile or unlucky user can choose, each through LoadScene: every one either loads
 // as the format says or fails like a file that cannot be opened, with the scene as it was. None
 // blocks, none aborts. The files are made at test time; the large ones only for their case.
+// Pipes, sockets, devices, file modes and address-space limits are POSIX's: the Windows build
+// leaves this out.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -296,3 +299,5 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, testing::ValuesIn(kHostileCases),
                          });
 
 }  // namespace
+
+#endif  // _WIN32
