@@ -6,9 +6,9 @@
 // UpdateWindow, DestroyWindow, GetMessageA, DispatchMessageA, SendMessageA (a direct call),
 // DefWindowProcA (WM_CLOSE destroys, WM_PAINT validates, all else 0), PostQuitMessage,
 // InvalidateRect, BeginPaint, EndPaint, GetSystemMetrics (screen width and height only),
-// LoadIconA (resource icons by name), LoadCursorA (the standard arrow), MessageBoxA (one OK
-// button, returns IDOK). TranslateMessage makes no character messages. Not provided: timers,
-// mouse and size messages, window placement or text after creation, GetDC.
+// LoadIconA (resource icons by name), MessageBoxA (one OK button, returns IDOK); the cursor
+// functions are in cursor_functions.cpp. TranslateMessage makes no character messages. Not
+// provided: timers, mouse and size messages, window placement or text after creation, GetDC.
 #include <windows.h>
 
 #include "platform/core/window_system.h"
@@ -74,11 +74,6 @@ int WINAPI GetSystemMetrics(int nIndex) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) { return System().LoadIcon(lpIconName); }
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-    if (hInstance || lpCursorName != IDC_ARROW) return nullptr;
-    return System().LoadArrowCursor();
-}
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     platform::WindowSystem& system = System();

@@ -51,6 +51,9 @@ public:
 
     HICON LoadIcon(LPCSTR name);
     HCURSOR LoadArrowCursor() { return arrowCursor_; }
+    HCURSOR LoadWaitCursor() { return waitCursor_; }
+    // Gives the one shown before.
+    HCURSOR SetCursor(HCURSOR cursor);
     const resources::Icon* IconResource(HICON icon) const;
 
     void InitCommonControls() { commonControls_ = true; }
@@ -80,6 +83,8 @@ private:
     MessageQueue queue_;
     std::map<std::uintptr_t, const resources::Icon*> icons_;
     HCURSOR arrowCursor_;
+    HCURSOR waitCursor_;
+    HCURSOR currentCursor_;
     bool commonControls_ = false;
 };
 

@@ -25,7 +25,9 @@
 //   CreateSolidBrush, SelectObject (pens and brushes only), DeleteObject (fails while selected),
 //   Polygon (odd-even fill, no antialiasing). No other drawing function and no fill mode.
 // - Resources: LoadIconA and the class menu by name, without regard to case; no integer
-//   resource ids and no system icons. LoadCursorA gives the standard arrow only.
+//   resource ids and no system icons. LoadCursorA gives the standard arrow and wait cursors
+//   only; SetCursor shows the wait cursor over every window of the program until the next call
+//   (no cursor follows the mouse over one window, no ShowCursor).
 // - Dialogs: CreateDialogParamA builds a modeless dialog from a named template with buttons
 //   (as push buttons), left-aligned static texts and list views (any other class fails), sends
 //   WM_INITDIALOG and shows it when the template asks; GetDlgItem; IsDialogMessageA gives Tab,
@@ -227,8 +229,9 @@ struct WNDCLASSA {
 #define MB_ICONWARNING 0x00000030L
 #define MB_ICONINFORMATION 0x00000040L
 
-// Standard cursor.
+// Standard cursors.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
 
 // Pens.
 #define PS_SOLID 0
@@ -251,6 +254,9 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 int WINAPI GetSystemMetrics(int nIndex);
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+// Shows the cursor over the program's windows at once, until the next call; returns the one
+// shown before. A cursor other than the wait cursor gives the windows their own cursors back.
+HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // Dialogs.

@@ -2,7 +2,9 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/dialog_widget.h"
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/wait_cursor.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/qt/rect_conversion.h"
@@ -26,6 +28,7 @@ QtBackend* g_defaultBackend = nullptr;
 QtBackend* DefaultQtBackend() { return g_defaultBackend; }
 
 QtBackend::QtBackend() {
+    StartDrawingThreadsEarly();
     if (!g_defaultBackend) g_defaultBackend = this;
 }
 
@@ -189,6 +192,8 @@ LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPA
     }
     return lastListView_->HandleMessage(message, wParam, lParam);
 }
+
+void QtBackend::ShowWaitCursor(bool waiting) { ShowWaitCursorNow(waiting); }
 
 int QtBackend::ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

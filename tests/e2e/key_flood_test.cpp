@@ -25,8 +25,8 @@
 #include "platform/core/window_system.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ platform::WindowRecord* MainWindowRecord() {
 // Whole-number triangles over the picture, without "[at_first]", so that no drift step moves
 // the model between the turns.
 std::string WriteScene(int triangles) {
-    // The scenario's own folder; it goes when the scenario's process exits.
-    static const testing_support::TempFolder folder("veltrano-flood");
-    const std::string path = folder.File("flood.txt");
+    const std::string path = (e2e::MakeFixtureDir() / "flood.txt").string();
     std::ofstream out(path);
     out << "[triangles]\n";
     unsigned seed = 7;
@@ -142,7 +140,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
                                       std::to_string(keys) + " keys");
         Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
     });
-    e2e::ChooseMenu(script, "Выход");
+    e2e::ChooseMenu(script, QString::fromUtf8("Выход"));
     script.RunViewer();
 }
 

@@ -31,8 +31,8 @@
 #include "platform/core/window_system.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ const MenuCase kMenuCases[] = {
     });
     if (!c.quits) {
         script.WaitFor("the control dialog", [] { return e2e::ControlDialog() != nullptr; });
-        e2e::ChooseMenu(script, "Выход");
+        e2e::ChooseMenu(script, kQuitItem);
     }
     script.RunViewer();
 }
@@ -164,7 +164,7 @@ TEST(KeyboardTest, TheMenuOpensAndChoosesFromTheKeyboard) {
     script.Do("Down opens nothing now", [] { PressKey(kDown); });
     script.Pause(100);
     script.Do("no menu", [] { Check(OpenMenu() == nullptr, "no menu open"); });
-    e2e::ChooseMenu(script, "Выход");
+    e2e::ChooseMenu(script, kQuitItem);
     script.RunViewer();
 }
 
@@ -174,12 +174,9 @@ TEST(KeyboardTest, EscapeLeavesTheSelectedMenuBar) {
 
 // Whole-number triangles without "[at_first]", so that no drift step moves the model.
 std::string WriteScene() {
-    // The scenario's own folder; it goes when the scenario's process exits.
-    static const testing_support::TempFolder folder("veltrano-keys");
-    const std::string path = folder.File("keys.txt");
-    std::ofstream(path) << "[triangles]\n60 20 400   520 60 400   120 330 400\n"
-                           "-50 -40 10   30 -60 20   10 70 30\n";
-    return path;
+    return e2e::WriteFile(e2e::MakeFixtureDir() / "keys.txt",
+                          "[triangles]\n60 20 400   520 60 400   120 330 400\n"
+                          "-50 -40 10   30 -60 20   10 70 30\n");
 }
 
 bool SameBits(const VertexList& a, const VertexList& b) {
@@ -239,14 +236,14 @@ void LeftTurnsThePicture(UserScript& script, const std::string& when) {
         [] { e2e::DialogButton("Quit")->click(); });
     LeftTurnsThePicture(script, "after the dialog was closed");
 
-    e2e::ChooseMenu(script, "Загрузка...");
+    e2e::ChooseMenu(script, kLoadItem);
     script.Step(
         "the box that the picture is loaded", [] { return e2e::OpenMessageBox() != nullptr; },
         [] { e2e::DismissMessageBox(e2e::OpenMessageBox()); });
     script.WaitFor("the box closed", [] { return e2e::OpenMessageBox() == nullptr; });
     LeftTurnsThePicture(script, "after a message box");
 
-    e2e::ChooseMenu(script, "Выход");
+    e2e::ChooseMenu(script, kQuitItem);
     script.RunViewer();
 }
 

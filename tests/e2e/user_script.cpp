@@ -5,10 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,7 +14,6 @@
 #include <cstdlib>
 
 #include "platform/qt/application_lifetime.h"
-#include "tests/e2e/viewer_widgets.h"
 
 namespace e2e {
 
@@ -130,23 +126,6 @@ void UserScript::Tick() {
     // Scheduled before acting, so that the next steps run inside a modal loop the action opens.
     Schedule(pollMs_);
     step.act();
-}
-
-void ChooseMenu(UserScript& script, const std::string& item) {
-    const QString text = QString::fromStdString(item);
-    script.Step(
-        "menu " + item, [text] { return MenuItem(text) != nullptr; },
-        [text] { MenuItem(text)->trigger(); });
-}
-
-void LoadThroughTheMenu(UserScript& script, const std::string& path) {
-    ChooseMenu(script, "Загрузка...");
-    script.Step(
-        "Load", [] { return DialogButton("Load") != nullptr; },
-        [] { DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return OpenFileDialog() != nullptr; },
-        [path] { AnswerFileDialog(OpenFileDialog(), QString::fromStdString(path)); });
 }
 
 void UserScript::Start() {

@@ -53,11 +53,6 @@ private:
     int pollMs_ = 5;
 };
 
-// Steps many scenarios share: choosing a menu item by its text (UTF-8) once it is there, and a
-// load as the user does it ("Загрузка...", Load, the path typed into the open-file dialog).
-void ChooseMenu(UserScript& script, const std::string& item);
-void LoadThroughTheMenu(UserScript& script, const std::string& path);
-
 // The process's CPU time (user and system) in milliseconds.
 long long CpuTimeMs();
 
