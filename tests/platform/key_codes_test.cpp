@@ -3,15 +3,19 @@
 #include <windows.h>
 
 #include "platform/qt/key_codes.h"
+#include "tests/platform/qt_test_support.h"
 
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::testing {
 namespace {
 
-TEST(KeyCodesTest, ACodeBecomesTheQtKeyThatGivesItBack) {
+// Under the running platform: its application owns the keyboard device the key events name.
+class KeyCodesTest : public QtPlatformTest {};
+
+TEST_F(KeyCodesTest, ACodeBecomesTheQtKeyThatGivesItBack) {
     struct Case {
         UINT virtualKey;
         bool extended;
@@ -36,4 +40,4 @@ TEST(KeyCodesTest, ACodeBecomesTheQtKeyThatGivesItBack) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::testing
