@@ -23,3 +23,9 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzz the scene reader"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+echo "== package"
+# Built and checked with lintian, then installed, used and removed in a fresh Debian root.
+status=0
+tests/package/package_test.sh || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
