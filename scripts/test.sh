@@ -13,7 +13,8 @@ echo "== formatting"
 scripts/check-format.sh
 
 echo "== build and test"
-BUILD_DIR=build scripts/build.sh
+# Tests and benchmarks on, also in a build folder that scripts/run.sh made without them.
+BUILD_DIR=build scripts/build.sh -DVELTRANO_TESTS=ON -DVELTRANO_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
