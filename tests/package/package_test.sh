@@ -59,7 +59,7 @@ in_root dpkg -L veltrano >"$work/files"
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-read -r number <"$work/display"
+read -r -t 20 number <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
 in_root DISPLAY="$DISPLAY" veltrano >"$work/viewer.log" 2>&1 &
