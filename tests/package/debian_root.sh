@@ -18,8 +18,8 @@ command -v debootstrap >/dev/null || skip "debootstrap is not installed"
 . /etc/os-release
 suite=${VERSION_CODENAME:?}
 # The first mirror the machine's own apt sources name.
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1 | cut -d' ' -f1)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *//p' | head -1 | cut -d' ' -f1 || true)
+[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 tarball=$cache/debian-$suite-minbase.tar
