@@ -102,9 +102,10 @@ wait "$viewer_pid" || status=$?
 viewer_pid=
 [ "$status" -eq 0 ] || fail "the viewer ended with code $status"
 
-in_root apt-get purge -y -qq veltrano >>"$work/apt.log" 2>&1
-! in_root dpkg-query -W -f='${Status}\n' veltrano 2>/dev/null | grep -q installed ||
-  fail "the package is still installed"
+# Removed as a user removes it; with no configuration files, nothing is kept for a purge.
+in_root apt-get remove -y -qq veltrano >>"$work/apt.log" 2>&1
+status=$(in_root dpkg-query -W -f='${Status}' veltrano 2>/dev/null || true)
+case $status in "" | *" not-installed") ;; *) fail "the package is left as \"$status\"" ;; esac
 while read -r path; do
   # Folders the package shares with others stay; nothing of its own may.
   [ "$path" = /. ] && continue
