@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test and a short fuzzing pass of the scene reader.
+# smoke test, a short fuzzing pass of the scene reader and the Debian package's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
