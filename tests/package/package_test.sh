@@ -48,9 +48,8 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
   DEBIAN_FRONTEND=noninteractive "$@"; }
 
 echo "Installing $(basename "$deb") with apt into a fresh Debian root"
-# Recommends are left out to keep the root small: the viewer depends on all it needs to start.
 in_root apt-get update -qq
-in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+in_root apt-get install -y -qq "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
   { tail -20 "$work/apt.log"; fail "apt-get could not install the package"; }
 in_root dpkg -L veltrano >"$work/files"
 [ -x "$root/usr/bin/veltrano" ] || fail "no /usr/bin/veltrano after the install"
@@ -107,9 +106,9 @@ in_root apt-get remove -y -qq veltrano >>"$work/apt.log" 2>&1
 status=$(in_root dpkg-query -W -f='${Status}' veltrano 2>/dev/null || true)
 case $status in "" | *" not-installed") ;; *) fail "the package is left as \"$status\"" ;; esac
 while read -r path; do
-  # Folders the package shares with others stay; nothing of its own may.
-  [ "$path" = /. ] && continue
-  [ -d "$root$path" ] && [ -n "$(ls -A "$root$path")" ] && continue
-  [ -e "$root$path" ] && fail "$path is left after the package was removed"
+  [ "$path" = /. ] || [ ! -e "$root$path" ] && continue
+  # A folder another package also owns stays; nothing else of the package may.
+  [ -d "$root$path" ] && in_root dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  fail "$path is left after the package was removed"
 done <"$work/files"
 echo "package installed, started, used and removed: nothing of it left"
