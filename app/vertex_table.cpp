@@ -1,5 +1,6 @@
 // The vertex table of the control dialog: nine coordinate columns, one row per whole
 // triangle, filled once from the scene as loaded.
+#include <windows.h>
 #include <commctrl.h>
 
 #include "app/app_state.h"

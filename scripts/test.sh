@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test, a short fuzzing pass of the scene reader and the Debian package's test.
+# smoke test, the Windows build with its tests under Wine, a short fuzzing pass of the scene
+# reader and the Debian package's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +17,10 @@ echo "== build and test"
 # Tests and benchmarks on, also in a build folder that scripts/run.sh made without them.
 BUILD_DIR=build scripts/build.sh -DVELTRANO_TESTS=ON -DVELTRANO_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Windows build and tests under Wine"
+BUILD_DIR=build-windows scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
