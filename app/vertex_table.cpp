@@ -53,6 +53,10 @@ bool ViewerFlags::FillVertexTable(HWND hwndList) {
         lvi.iSubItem = 0;
         const auto row = static_cast<int>(
             SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+        // A table that cannot grow any more keeps the rows it has.
+        if (row < 0) {
+            break;
+        }
         lvi.iItem = row;
         for (int subItem = 1; subItem < kColumnCount; ++subItem) {
             FormatCoordinate(Coordinate(corners[subItem / 3], subItem % 3), szTEMP);

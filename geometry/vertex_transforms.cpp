@@ -1,6 +1,7 @@
 #include "geometry/vertex_transforms.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -26,19 +27,37 @@ MatrixTransfer Translation(double dx, double dy, double dz) {
     }};
 }
 
+Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
+    Vertex moved;
+    moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
+    moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
+    moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
+    return moved;
+}
+
 }  // namespace
+
+void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target) {
+    const int count = target.Count();
+    for (int i = 0; i < count; ++i) {
+        target.Replace(i, Moved(m, target.At(i)));
+    }
+}
 
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& staging) {
     const int count = target.Count();
     staging.clear();
-    staging.reserve(static_cast<std::size_t>(count));
+    try {
+        staging.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        // No room for the staging list: each new vertex depends only on its own old
+        // coordinates, so rewriting them one by one gives the same model.
+        VertexList().swap(staging);
+        ApplyMatrixTransferInPlace(m, target);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
-        const Vertex& v = target.At(i);
-        Vertex moved;
-        moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
-        moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
-        moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
-        staging.push_back(moved);
+        staging.push_back(Moved(m, target.At(i)));
     }
     for (int i = 0; i < count; ++i) {
         target.Replace(i, staging[static_cast<std::size_t>(i)]);

@@ -16,7 +16,7 @@ test_packages=(
   ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth xdotool x11-utils imagemagick libxfixes-dev fonts-dejavu-core
   dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
 )
 screenshot_packages=(

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
 # smoke test, the Windows build with its tests under Wine, a short fuzzing pass of the scene
-# reader and the Debian package's test.
+# reader's two targets and the Debian package's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -24,10 +24,14 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks fail the tests; the suppressions name only system libraries, and every test (and every
+# child process it starts) inherits them from the environment.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions="$(pwd)/tests/platform/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xserver
 
-echo "== fuzz the scene reader"
+echo "== fuzz the scene reader (from memory and through LoadScene)"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 echo "== package"

@@ -1,5 +1,7 @@
 #include "platform/qt/display_opening.h"
 
+#include "platform/qt/viewer_application.h"
+
 #include <QApplication>
 #include <QString>
 #include <QtGlobal>
@@ -40,7 +42,7 @@ QApplication* OpenDisplayOrExit(int& argc, char** argv) {
     std::vector<HeldMessage> held;
     g_held = &held;
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
-    auto* application = new QApplication(argc, argv);
+    auto* application = new ViewerApplication(argc, argv);
     qInstallMessageHandler(previous);
     g_held = nullptr;
     for (const HeldMessage& message : held) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -138,12 +140,18 @@ void RasterSurface::DrawBatch() {
         fallback_.reset();
         const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()),
                                       image->width(), image->height(), image->bytesPerLine() / 4};
-        if (work_.Height() == image->height()) {
-            RenderInBands(surface, work_.Split(RasterThreads()));
-        } else {
-            // Resized while painting: the rows recorded no longer fit, the rasterizer shares them out.
-            batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
-        }
+        // Drawing needs a little memory of its own; without it the batch is passed over, and
+        // the paint shows less.
+        try {
+            if (work_.Height() == image->height()) {
+                RenderInBands(surface, work_.Split(RasterThreads()));
+            } else {
+                // Resized while painting: the rows recorded no longer fit, the rasterizer shares
+                // them out.
+                batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()),
+                              RasterThreads());
+            }
+        } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();
     if (image) work_.Reset(image->height());
@@ -164,13 +172,23 @@ void RasterSurface::RenderInBands(const raster::Surface& surface,
             if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
         }
     }
-    auto drawBand = [&](std::size_t b) {
-        if (!clips[b].empty())
-            batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
+    // A band whose drawing runs out of memory stays as it was; nothing leaves a thread.
+    auto drawBand = [&](std::size_t b) noexcept {
+        try {
+            if (!clips[b].empty())
+                batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
+        } catch (const std::bad_alloc&) {}
     };
     std::vector<std::thread> workers;
     workers.reserve(bands - 1);
-    for (std::size_t b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);
+    for (std::size_t b = 1; b < bands; ++b) {
+        // A thread that cannot be started leaves its band to this one.
+        try {
+            workers.emplace_back(drawBand, b);
+        } catch (const std::system_error&) {
+            drawBand(b);
+        }
+    }
     drawBand(0);
     for (std::thread& w : workers) w.join();
 }
