@@ -3,42 +3,22 @@
 #include "platform/qt/qpainter_surface.h"
 #include "platform/qt/top_level_widget.h"
 
-#include <QImage>
+#include "parallel/worker_pool.h"
 
-#include <sched.h>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
-// Beyond this many row bands a window-sized image gains less than thread start-up costs.
-constexpr int kMaxRasterThreads = 8;
-
-std::size_t batchLimit = RasterSurface::kDefaultBatchLimit;
-
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-int RasterThreads() {
-    static const int threads = [] {
-        int cores = static_cast<int>(std::thread::hardware_concurrency());
-        // A process held to fewer cores than the machine has gains nothing from more threads.
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-            cores = cores > 0 ? std::min(cores, CPU_COUNT(&allowed)) : CPU_COUNT(&allowed);
-        return std::clamp(cores, 1, kMaxRasterThreads);
-    }();
-    return threads;
-}
-
-void RasterSurface::SetBatchLimit(std::size_t polygons) {
-    batchLimit = polygons == 0 ? kDefaultBatchLimit : polygons;
-}
+int RasterThreads() { return parallel::SharedWorkerPool().Threads(); }
 
 std::uint32_t ToPixel(COLORREF color) {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
@@ -101,7 +81,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     }
     if (batch_.Size() == 0) {
         // Room for a full batch of triangles; pages are only taken as they are written.
-        batch_.Reserve(batchLimit, 3 * batchLimit);
+        batch_.Reserve(kBatchLimit, 3 * kBatchLimit);
     }
     bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     if (!added && batch_.Size() > 0) {
@@ -122,7 +102,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
     work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN,
               bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
-    if (batch_.Size() >= batchLimit) DrawBatch();
+    if (batch_.Size() >= kBatchLimit) DrawBatch();
 }
 
 void RasterSurface::Flush() {
@@ -164,15 +144,10 @@ void RasterSurface::RenderInBands(const raster::Surface& surface,
             if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
         }
     }
-    auto drawBand = [&](std::size_t b) {
-        if (!clips[b].empty())
-            batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(bands - 1);
-    for (std::size_t b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);
-    drawBand(0);
-    for (std::thread& w : workers) w.join();
+    parallel::SharedWorkerPool().Run(static_cast<int>(bands), [&](int band) {
+        const std::vector<raster::Rect>& clip = clips[static_cast<std::size_t>(band)];
+        if (!clip.empty()) batch_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
+    });
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // rasterizer. Polygons are recorded in batches of bounded size and each batch is drawn, as if
 // in order, by a few threads, each over a band of rows with its share of the work: when the
 // batch is full, when the paint ends, before any other drawing and before the image is read or
-// resized. Whatever the rasterizer does not take is drawn with QPainter.
+// resized. The bands are drawn by the process's worker pool, one band per thread of it.
+// Whatever the rasterizer does not take is drawn with QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
@@ -25,9 +26,7 @@ public:
     // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size, about
     // 9 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
     // paint is quicker in few large batches than in many small ones.
-    static constexpr std::size_t kDefaultBatchLimit = std::size_t{1} << 18;
-    // For paints that must cross a batch boundary while small; 0 restores the default.
-    static void SetBatchLimit(std::size_t polygons);
+    static constexpr std::size_t kBatchLimit = std::size_t{1} << 18;
 
     RasterSurface(ClientArea& client, const Region& clip);
     ~RasterSurface() override;
@@ -42,7 +41,7 @@ public:
 
 private:
     void DrawBatch();
-    // Each band [edges[b], edges[b + 1]) of rows on a thread of its own.
+    // Each band [edges[b], edges[b + 1]) of rows as a task of the worker pool.
     void RenderInBands(const raster::Surface& surface, const std::vector<int>& edges) const;
     QImage* Target() const;
     QPainterSurface& Fallback();
@@ -56,7 +55,7 @@ private:
     std::unique_ptr<QPainterSurface> fallback_;
 };
 
-// How many threads draw a batch: the machine's cores, a few at most.
+// How many threads draw a batch: those of the worker pool.
 int RasterThreads();
 
 // COLORREF (0x00BBGGRR) as an opaque pixel of the backing image (0xFFRRGGBB).
