@@ -46,6 +46,12 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& sta
     VertexList().swap(staging);
 }
 
+void PrepareStaging(const Scene& target, VertexList& staging) {
+    staging.clear();
+    staging.resize(target.Vertices().size());
+    VertexList().swap(staging);
+}
+
 void TurnLeft(Scene& target, VertexList& staging) {
     const double c = std::cos(TURN_ANGLE);
     const double s = std::sin(TURN_ANGLE);

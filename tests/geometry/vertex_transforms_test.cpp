@@ -168,6 +168,16 @@ TEST(VertexTransforms, LeftoversInTheStagingListDoNotReachTheModel) {
     EXPECT_TRUE(staging.empty());
 }
 
+TEST(VertexTransforms, PreparingTheStagingListLeavesModelAndListAsTheyWere) {
+    Scene s = SceneOf({{1.0, 2.0, 3.0}, {-4.0, 5.0, 6.0}});
+    VertexList staging{{9.0, 9.0, 9.0}};
+    PrepareStaging(s, staging);
+    EXPECT_TRUE(staging.empty());
+    EXPECT_EQ(staging.capacity(), 0U);
+    ExpectSameBits(s.At(0), {1.0, 2.0, 3.0});
+    ExpectSameBits(s.At(1), {-4.0, 5.0, 6.0});
+}
+
 TEST(VertexTransforms, DefaultsActOnTheProcessGlobals) {
     scene = SceneOf({{100.0, 0.0, 5.0}});
     TurnLeft();
