@@ -1,0 +1,56 @@
+// The distinct texts of a list view, each stored once: a table of a million rows holds only a
+// few hundred different coordinate texts, so a cell keeps the number of its text instead of the
+// text. Any text may be stored, of any length and with any bytes; a text that no cell uses any
+// more is dropped and its number given to the next new text, so texts set over and over keep
+// the memory bounded. Number 0 is the empty text, always present.
+// Plain C++; nothing here throws, and operations that need memory report failure as false.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/listview/pod_buffer.h"
+
+namespace platform {
+
+class TextPool {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    TextPool();
+
+    // The number of the text, or kNone when it is not stored.
+    std::uint32_t Find(std::string_view text) const;
+    // The number a text not yet stored will get from Add.
+    std::uint32_t NextNumber() const;
+    // Makes sure that Add of a text of `length` bytes cannot fail.
+    bool Reserve(std::size_t length);
+    // Stores a text that Find does not know, with no users yet; kNone when memory runs out. The
+    // text may lie in this pool's own storage.
+    std::uint32_t Add(std::string_view text);
+    // One more, or one fewer, cell uses the text; at no users left the text goes.
+    void Use(std::uint32_t number) {
+        if (number != 0) ++users_[number];
+    }
+    void Leave(std::uint32_t number);
+
+    std::string_view Text(std::uint32_t number) const;
+    // Distinct texts stored, the empty one included.
+    std::size_t Count() const { return offsets_.size() - free_.size(); }
+    std::size_t MemoryBytes() const;
+
+private:
+    bool GrowIndex();
+    void Compact();
+
+    PodBuffer<char> arena_;             // length-prefixed records
+    PodBuffer<std::uint32_t> offsets_;  // per number: its record in the arena
+    PodBuffer<std::uint32_t> users_;    // per number: cells that use it
+    PodBuffer<std::uint32_t> hashes_;   // per number: its text's hash
+    PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
+    PodBuffer<std::uint64_t> index_;    // open addressing: hash << 32 | number + 1; 0 is free
+    std::size_t abandoned_ = 0;         // arena bytes of dropped texts
+};
+
+}  // namespace platform
