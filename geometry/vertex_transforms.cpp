@@ -1,8 +1,32 @@
 #include "geometry/vertex_transforms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "parallel/worker_pool.h"
 
 namespace {
+
+// Below this many vertices a model is done on the calling thread at once.
+constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+
+// Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
+// enough to share.
+template <typename Work>
+void ForParts(std::size_t count, Work&& work) {
+    parallel::WorkerPool& pool = parallel::SharedWorkerPool();
+    const std::size_t parts = std::min<std::size_t>(count / kVerticesPerPart + 1,
+                                                    4 * static_cast<std::size_t>(pool.Threads()));
+    if (parts <= 1) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    pool.Run(static_cast<int>(parts), [&](int part) {
+        const auto p = static_cast<std::size_t>(part);
+        work(count * p / parts, count * (p + 1) / parts);
+    });
+}
 
 // Any |step| below this keeps a finite coordinate finite: the sum stays within half a unit
 // in the last place of the largest double, so it rounds to a finite value.
@@ -29,26 +53,35 @@ MatrixTransfer Translation(double dx, double dy, double dz) {
 }  // namespace
 
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& staging) {
-    const int count = target.Count();
+    const std::size_t count = target.Vertices().size();
     staging.clear();
-    staging.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Vertex& v = target.At(i);
-        Vertex moved;
-        moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
-        moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
-        moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
-        staging.push_back(moved);
-    }
-    for (int i = 0; i < count; ++i) {
-        target.Replace(i, staging[static_cast<std::size_t>(i)]);
-    }
+    // Every new vertex is written below, each part of the list by one thread.
+    staging.resize(count);
+    const Vertex* old = target.Vertices().data();
+    Vertex* collected = staging.data();
+    ForParts(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Vertex& v = old[i];
+            Vertex& moved = collected[i];
+            moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
+            moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
+            moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
+        }
+    });
+    Vertex* model = target.MutableVertices().data();
+    ForParts(count, [&](std::size_t begin, std::size_t end) {
+        std::copy(collected + begin, collected + end, model + begin);
+    });
     VertexList().swap(staging);
 }
 
 void PrepareStaging(const Scene& target, VertexList& staging) {
     staging.clear();
     staging.resize(target.Vertices().size());
+    Vertex* block = staging.data();
+    ForParts(staging.size(), [&](std::size_t begin, std::size_t end) {
+        std::fill(block + begin, block + end, Vertex{0.0, 0.0, 0.0});
+    });
     VertexList().swap(staging);
 }
 

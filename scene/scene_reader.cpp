@@ -5,7 +5,8 @@
 #include <fstream>
 #include <memory>
 
-#include "scene/scene_text_parser.h"
+#include "parallel/worker_pool.h"
+#include "scene/parallel_scene_parser.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool LoadScene(const char* path, Scene& target) {
     const std::uint64_t firstBlock = std::min<std::uint64_t>(fileSize, kSceneReadBlockSize);
     vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
-    SceneTextParser parser(target);
+    ParallelSceneParser parser(target, parallel::SharedWorkerPool());
     std::uint64_t consumed = 0;
     while (got > 0 && parser.Feed(block.get(), got)) {
         consumed += got;
