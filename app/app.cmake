@@ -1,7 +1,7 @@
 # The viewer's state: the three records, the message catalogue, the vertex table and every
 # global of the process (the render target links it for the screen size and window handle).
 add_library(veltrano_state STATIC app_state.cpp app_globals.cpp vertex_table.cpp)
-target_link_libraries(veltrano_state PUBLIC veltrano_platform veltrano_scene
+target_link_libraries(veltrano_state PUBLIC veltrano_platform veltrano_scene veltrano_parallel
   veltrano_coordinate_text)
 veltrano_warnings(veltrano_state)
 

@@ -1,9 +1,15 @@
 // The vertex table of the control dialog: nine coordinate columns, one row per whole
-// triangle, filled once from the scene as loaded.
+// triangle, filled once from the scene as loaded. The texts of a block of rows are formatted by
+// the worker pool while this thread hands the block before it to the list view, cell by cell.
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/coordinate_text.h"
+#include "parallel/worker_pool.h"
 #include "scene/scene_model.h"
 
 namespace {
@@ -19,6 +25,23 @@ char* const kHeaders[kColumnCount] = {szHeaderX, szHeaderY, szHeaderZ, szHeaderX
                                       szHeaderZ, szHeaderX, szHeaderY, szHeaderZ};
 
 double Coordinate(const Vertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// Rows formatted ahead of the list view; two blocks of them take about 1.5 MB.
+constexpr int kBlockRows = 8192;
+constexpr std::size_t kRowText = kColumnCount * COORDINATE_TEXT_SIZE;
+
+// The texts of rows [first, first + rows), each cell in a slot of COORDINATE_TEXT_SIZE bytes.
+void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
+    for (int r = 0; r < rows; ++r) {
+        const Vertex* corners = vertices + static_cast<std::size_t>(first + r) * 3;
+        char* row = texts + static_cast<std::size_t>(r) * kRowText;
+        for (int column = 0; column < kColumnCount; ++column) {
+            FormatCoordinate(Coordinate(corners[column / 3], column % 3),
+                             row + static_cast<std::size_t>(column) * COORDINATE_TEXT_SIZE,
+                             COORDINATE_TEXT_SIZE);
+        }
+    }
+}
 
 }  // namespace
 
@@ -38,26 +61,53 @@ bool ViewerFlags::SetupVertexTable(HWND hwndList) {
 }
 
 bool ViewerFlags::FillVertexTable(HWND hwndList) {
-    char szTEMP[100];
-    LVITEMA lvi{};
-    lvi.mask = LVIF_TEXT;
-    lvi.pszText = szTEMP;
-    const VertexList& vertices = scene.Vertices();
+    const Vertex* vertices = scene.Vertices().data();
     const int triangles = scene.TriangleCount();
-    for (int r = 0; r < triangles; ++r) {
-        const Vertex* corners = &vertices[static_cast<std::size_t>(r) * 3];
-        FormatCoordinate(corners[0].x, szTEMP);
-        // An index at the row count appends the row after those already present.
-        lvi.iItem = r;
-        lvi.iSubItem = 0;
-        const auto row = static_cast<int>(
-            SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
-        lvi.iItem = row;
-        for (int subItem = 1; subItem < kColumnCount; ++subItem) {
-            FormatCoordinate(Coordinate(corners[subItem / 3], subItem % 3), szTEMP);
-            lvi.iSubItem = subItem;
-            SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+    parallel::WorkerPool& pool = parallel::SharedWorkerPool();
+    const int parts = 2 * pool.Threads();
+    std::vector<char> ready(static_cast<std::size_t>(std::min(triangles, kBlockRows)) * kRowText);
+    std::vector<char> next(ready.size());
+
+    // Formats block `first` into `texts`, spread over the pool.
+    auto formatBlock = [&](int first, std::vector<char>& texts) {
+        const int rows = std::min(kBlockRows, triangles - first);
+        return [&texts, vertices, first, rows, parts](int part) {
+            const int from = rows * part / parts;
+            const int to = rows * (part + 1) / parts;
+            FormatRows(vertices, first + from, to - from,
+                       texts.data() + static_cast<std::size_t>(from) * kRowText);
+        };
+    };
+    auto sendBlock = [&](int first, std::vector<char>& texts) {
+        LVITEMA lvi{};
+        lvi.mask = LVIF_TEXT;
+        const int rows = std::min(kBlockRows, triangles - first);
+        for (int r = 0; r < rows; ++r) {
+            char* szTEMP = texts.data() + static_cast<std::size_t>(r) * kRowText;
+            // An index at the row count appends the row after those already present.
+            lvi.iItem = first + r;
+            lvi.iSubItem = 0;
+            lvi.pszText = szTEMP;
+            const auto row = static_cast<int>(
+                SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+            lvi.iItem = row;
+            for (int subItem = 1; subItem < kColumnCount; ++subItem) {
+                lvi.iSubItem = subItem;
+                lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * COORDINATE_TEXT_SIZE;
+                SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+            }
         }
+    };
+
+    if (triangles > 0) pool.Run(parts, formatBlock(0, ready));
+    for (int first = 0; first < triangles; first += kBlockRows) {
+        const int following = first + kBlockRows;
+        if (following < triangles) {
+            pool.Run(parts, formatBlock(following, next), [&] { sendBlock(first, ready); });
+        } else {
+            sendBlock(first, ready);
+        }
+        ready.swap(next);
     }
     return true;
 }
