@@ -28,17 +28,18 @@ double Coordinate(const Vertex& v, int axis) { return axis == 0 ? v.x : axis == 
 
 // Rows formatted ahead of the list view; two blocks of them take about 1.5 MB.
 constexpr int kBlockRows = 8192;
-constexpr std::size_t kRowText = kColumnCount * COORDINATE_TEXT_SIZE;
+// A cell's slot: room for the formatter to write whole words, which is quicker than exact fits.
+constexpr std::size_t kCellSlot = 16;
+constexpr std::size_t kRowText = kColumnCount * kCellSlot;
 
-// The texts of rows [first, first + rows), each cell in a slot of COORDINATE_TEXT_SIZE bytes.
+// The texts of rows [first, first + rows), each cell in a slot of its own.
 void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
     for (int r = 0; r < rows; ++r) {
         const Vertex* corners = vertices + static_cast<std::size_t>(first + r) * 3;
         char* row = texts + static_cast<std::size_t>(r) * kRowText;
         for (int column = 0; column < kColumnCount; ++column) {
             FormatCoordinate(Coordinate(corners[column / 3], column % 3),
-                             row + static_cast<std::size_t>(column) * COORDINATE_TEXT_SIZE,
-                             COORDINATE_TEXT_SIZE);
+                             row + static_cast<std::size_t>(column) * kCellSlot, kCellSlot);
         }
     }
 }
@@ -93,7 +94,7 @@ bool ViewerFlags::FillVertexTable(HWND hwndList) {
             lvi.iItem = row;
             for (int subItem = 1; subItem < kColumnCount; ++subItem) {
                 lvi.iSubItem = subItem;
-                lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * COORDINATE_TEXT_SIZE;
+                lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * kCellSlot;
                 SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
             }
         }

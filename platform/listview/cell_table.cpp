@@ -130,13 +130,15 @@ bool CellTable::InsertSlot(int slot) {
 
 bool CellTable::SetText(int row, int slot, std::string_view text) {
     if (!ValidCell(row, slot)) return false;
-    std::uint32_t number = texts_.Find(text);
+    return Place(CellIndex(row, slot), text, texts_.Find(text));
+}
+
+bool CellTable::Place(std::size_t index, std::string_view text, std::uint32_t number) {
     if (number == TextPool::kNone) {
         if (!WidenFor(texts_.NextNumber())) return false;
         number = texts_.Add(text);
         if (number == TextPool::kNone) return false;
     }
-    const std::size_t index = CellIndex(row, slot);
     const std::uint32_t old = Cell(index);
     if (old == number) return true;
     texts_.Use(number);

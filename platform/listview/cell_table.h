@@ -51,6 +51,8 @@ private:
     std::size_t CellCount() const;
     std::uint32_t Cell(std::size_t index) const;
     void PutCell(std::size_t index, std::uint32_t number);
+    // Puts the text, whose number is given or kNone when it is new, into the cell.
+    bool Place(std::size_t index, std::string_view text, std::uint32_t number);
     // Cells wide enough for the number; false when memory runs out, the cells as they were.
     bool WidenFor(std::uint32_t number);
 

@@ -1,5 +1,7 @@
 #include "platform/listview/pod_buffer.h"
 
+#include "platform/listview/text_pool.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -81,5 +83,6 @@ template class PodBuffer<char>;
 template class PodBuffer<std::uint32_t>;
 template class PodBuffer<std::uint8_t>;
 template class PodBuffer<std::uint64_t>;
+template class PodBuffer<ShortKey>;
 
 }  // namespace platform

@@ -81,11 +81,36 @@ std::uint32_t HashOf(std::string_view text) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+ShortKey Pack(std::string_view text) {
+    ShortKey key;
+    for (std::size_t i = 0; i < text.size(); ++i) key.Put(i, static_cast<unsigned char>(text[i]));
+    key.SetLength(text.size());
+    return key;
+}
+
+std::uint32_t HashOf(const ShortKey& key) {
+    constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDu;
+    std::uint64_t h = (key.low ^ (key.high * 0x9E3779B97F4A7C15u)) * kMix;
+    h ^= h >> 32;
+    h *= kMix;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+bool IsShort(std::string_view text) { return text.size() <= ShortKey::kShortText; }
+
+// The hash a text is indexed under: short texts by their packed form.
+std::uint32_t IndexHash(std::string_view text) {
+    return IsShort(text) ? HashOf(Pack(text)) : HashOf(text);
+}
+
 }  // namespace
 
 TextPool::TextPool() {
     // Number 0, the empty text, at offset 0; it is never in the index.
-    if (arena_.Reserve(1) && offsets_.Reserve(1) && users_.Reserve(1) && hashes_.Reserve(1)) {
+    if (arena_.Reserve(1) && offsets_.Reserve(1) && users_.Reserve(1) && hashes_.Reserve(1) &&
+        keys_.Reserve(1)) {
+        keys_[0] = ShortKey{};
+        keys_.SetSize(1);
         arena_[0] = 0;
         arena_.SetSize(1);
         offsets_[0] = 0;
@@ -97,8 +122,22 @@ TextPool::TextPool() {
     }
 }
 
+std::uint32_t TextPool::Find(const ShortKey& key) const {
+    if (index_.size() == 0) return kNone;
+    const std::uint32_t hash = HashOf(key);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t entry = index_[i];
+        if (entry == 0) return kNone;
+        const auto number = static_cast<std::uint32_t>(entry) - 1;
+        const ShortKey& stored = keys_[number];
+        if (stored.low == key.low && stored.high == key.high) return number;
+    }
+}
+
 std::uint32_t TextPool::Find(std::string_view text) const {
     if (text.empty()) return 0;
+    if (IsShort(text)) return Find(Pack(text));
     if (index_.size() == 0) return kNone;
     const std::uint32_t hash = HashOf(text);
     const std::size_t mask = index_.size() - 1;
@@ -124,7 +163,7 @@ bool TextPool::Reserve(std::size_t length) {
         const std::size_t numbers = offsets_.size() + 1;
         // free_ must take every number back without growing when texts are dropped.
         if (!offsets_.Reserve(numbers) || !users_.Reserve(numbers) || !hashes_.Reserve(numbers) ||
-            !free_.Reserve(numbers)) {
+            !keys_.Reserve(numbers) || !free_.Reserve(numbers)) {
             return false;
         }
     }
@@ -171,11 +210,13 @@ std::uint32_t TextPool::Add(std::string_view text) {
         offsets_.SetSize(number + 1u);
         users_.SetSize(number + 1u);
         hashes_.SetSize(number + 1u);
+        keys_.SetSize(number + 1u);
     }
     const std::size_t at = arena_.size();
     WriteRecord(arena_.data() + at, text);
     arena_.SetSize(at + RecordSizeFor(text.size()));
-    const std::uint32_t hash = HashOf(text);
+    const std::uint32_t hash = IndexHash(text);
+    keys_[number] = IsShort(text) ? Pack(text) : ShortKey{};
     offsets_[number] = static_cast<std::uint32_t>(at);
     users_[number] = 0;
     hashes_[number] = hash;

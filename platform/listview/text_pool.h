@@ -14,6 +14,25 @@
 
 namespace platform {
 
+// A text of at most kShortText bytes packed into two words with its length, so that it can be
+// looked up and compared without touching the stored bytes; the table's texts are all short.
+struct ShortKey {
+    static constexpr std::size_t kShortText = 15;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;  // the length in its top byte
+
+    // In registers, byte by byte: a key stored bytewise and read back as words would stall.
+    void Put(std::size_t at, unsigned char byte) {
+        const std::uint64_t bits = std::uint64_t{byte} << (8 * (at & 7));
+        if (at < 8) {
+            low |= bits;
+        } else {
+            high |= bits;
+        }
+    }
+    void SetLength(std::size_t length) { high |= std::uint64_t{length} << 56; }
+};
+
 class TextPool {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -22,6 +41,8 @@ public:
 
     // The number of the text, or kNone when it is not stored.
     std::uint32_t Find(std::string_view text) const;
+    // The same for a short text already packed (not the empty one).
+    std::uint32_t Find(const ShortKey& key) const;
     // The number a text not yet stored will get from Add.
     std::uint32_t NextNumber() const;
     // Makes sure that Add of a text of `length` bytes cannot fail.
@@ -50,6 +71,7 @@ private:
     PodBuffer<std::uint32_t> hashes_;   // per number: its text's hash
     PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
     PodBuffer<std::uint64_t> index_;    // open addressing: hash << 32 | number + 1; 0 is free
+    PodBuffer<ShortKey> keys_;          // per number: its packed text when short, else zero
     std::size_t abandoned_ = 0;         // arena bytes of dropped texts
 };
 
