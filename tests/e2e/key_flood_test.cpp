@@ -101,16 +101,7 @@ void FloodOfLeftKeys() {
             g_viewerProc = rec->proc;
             rec->proc = CountingProc;
         });
-    const QString load = QString::fromUtf8("Загрузка...");
-    script.Step(
-        "menu", [load] { return e2e::MenuItem(load) != nullptr; },
-        [load] { e2e::MenuItem(load)->trigger(); });
-    script.Step(
-        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
-        [] { e2e::DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    e2e::LoadThroughDialog(script, path);
     script.WaitFor("the loaded picture", LoadedAndPainted, 30000);
     script.Do("a burst of Left key-downs", [expected, paintsBefore] {
         Scene copy;

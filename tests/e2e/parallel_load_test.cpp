@@ -7,7 +7,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QPushButton>
 
 #include <unistd.h>
 
@@ -50,15 +49,7 @@ std::string SceneText() {
 
 [[noreturn]] void LoadAndCompare(const std::string& path) {
     e2e::UserScript script;
-    script.Step(
-        "menu", [] { return e2e::MenuItem(QString::fromUtf8("Загрузка...")) != nullptr; },
-        [] { e2e::MenuItem(QString::fromUtf8("Загрузка..."))->trigger(); });
-    script.Step(
-        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
-        [] { e2e::DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
+    e2e::LoadThroughDialog(script, path);
     script.WaitFor(
         "the model and the table",
         [] {
