@@ -50,6 +50,8 @@ void ParallelSceneParser::Finish() {
     sequential_.Finish();
     window_ = std::vector<char>();
     chunks_ = std::vector<Chunk>();
+    numbers_.reset();
+    numbersRoom_ = 0;
 }
 
 void ParallelSceneParser::TakeWindow(bool last) {
@@ -82,6 +84,18 @@ void ParallelSceneParser::TakeWindow(bool last) {
         chunks_[count].end = end;
         begin = end;
     }
+    // Every number takes a byte and a separator at least.
+    std::size_t room = 0;
+    for (std::size_t c = 0; c < count; ++c) room += (chunks_[c].end - chunks_[c].begin) / 2 + 1;
+    if (numbersRoom_ < room) {
+        numbers_.reset();
+        numbers_ = std::make_unique_for_overwrite<double[]>(room);
+        numbersRoom_ = room;
+    }
+    for (std::size_t c = 0, at = 0; c < count; ++c) {
+        chunks_[c].numbers = numbers_.get() + at;
+        at += (chunks_[c].end - chunks_[c].begin) / 2 + 1;
+    }
     // A last chunk that ends in a token is left to the sequential parser, which holds it open.
     const bool openEnd = count > 0 && !IsSpace(bytes[chunks_[count - 1].end - 1]);
     pool_.Run(static_cast<int>(count), [&](int c) {
@@ -110,7 +124,7 @@ void ParallelSceneParser::TakeWindow(bool last) {
         double left[3];
         if (whole == 0) {
             std::copy(begun, begun + begunCount, left);
-            std::copy(chunk.numbers.get(), chunk.numbers.get() + numbers, left + begunCount);
+            std::copy(chunk.numbers, chunk.numbers + numbers, left + begunCount);
         } else {
             const std::size_t first = vertices.size();
             vertices.resize(first + whole);
@@ -118,15 +132,15 @@ void ParallelSceneParser::TakeWindow(bool last) {
                         static_cast<std::size_t>(begunCount) * sizeof(double));
             placements_.push_back(
                 {c, numbers - rest, 3 * first + static_cast<std::size_t>(begunCount)});
-            std::copy(chunk.numbers.get() + numbers - rest, chunk.numbers.get() + numbers, left);
+            std::copy(chunk.numbers + numbers - rest, chunk.numbers + numbers, left);
         }
         sequential_.ResumeTriangle(left, static_cast<int>(rest));
     }
     auto* coordinates = reinterpret_cast<char*>(target_.MutableVertices().data());
     pool_.Run(static_cast<int>(placements_.size()), [&](int p) {
         const Placement& place = placements_[static_cast<std::size_t>(p)];
-        std::memcpy(coordinates + place.coordinate * sizeof(double),
-                    chunks_[place.chunk].numbers.get(), place.count * sizeof(double));
+        std::memcpy(coordinates + place.coordinate * sizeof(double), chunks_[place.chunk].numbers,
+                    place.count * sizeof(double));
     });
     window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(cut));
 }
@@ -137,13 +151,7 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
     using scene_bytes::DigitsValue;
     using scene_bytes::LeadingDigits;
     using scene_bytes::LoadWord;
-    // Every number takes a byte and a separator at least.
-    const std::size_t most = (chunk.end - chunk.begin) / 2 + 1;
-    if (chunk.room < most) {
-        chunk.numbers = std::make_unique_for_overwrite<double[]>(most);
-        chunk.room = most;
-    }
-    double* const first = chunk.numbers.get();
+    double* const first = chunk.numbers;
     double* out = first;
     chunk.count = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(window_.data()) + chunk.begin;

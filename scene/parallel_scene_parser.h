@@ -35,9 +35,9 @@ private:
         std::size_t begin = 0;
         std::size_t end = 0;
         bool plain = false;  // numbers only, no marker, no end byte
-        // The numbers when plain; room for as many as the chunk's bytes can hold.
-        std::unique_ptr<double[]> numbers;
-        std::size_t room = 0;
+        // The numbers when plain, in the window's share of numbers_: room for as many as the
+        // chunk's bytes can hold.
+        double* numbers = nullptr;
         std::size_t count = 0;
     };
     struct Placement {
@@ -60,4 +60,7 @@ private:
     std::size_t windowFill_;
     std::vector<Chunk> chunks_;
     std::vector<Placement> placements_;
+    // One block for every chunk's numbers, large enough to be given large pages.
+    std::unique_ptr<double[]> numbers_;
+    std::size_t numbersRoom_ = 0;
 };

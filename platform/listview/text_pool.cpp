@@ -167,14 +167,14 @@ bool TextPool::Reserve(std::size_t length) {
             return false;
         }
     }
-    // Half full at most, so that probes stay short.
+    // A quarter full at most: most lookups then find their text at the first slot.
     const std::size_t indexed = Count();  // the texts indexed after one more is added
-    return 2 * indexed <= index_.size() || GrowIndex();
+    return 4 * indexed <= index_.size() || GrowIndex();
 }
 
 bool TextPool::GrowIndex() {
     std::size_t size = index_.size() < kSmallestIndex ? kSmallestIndex : 2 * index_.size();
-    while (size < 2 * Count()) size *= 2;
+    while (size < 4 * Count()) size *= 2;
     PodBuffer<std::uint64_t> grown;
     if (!grown.Reserve(size)) return false;
     std::memset(grown.data(), 0, size * sizeof(std::uint64_t));
