@@ -149,17 +149,13 @@ bool CellTable::Place(std::size_t index, std::string_view text, std::uint32_t nu
 
 bool CellTable::SetCString(int row, int slot, const char* text) {
     if (!text || !ValidCell(row, slot)) return SetText(row, slot, {});
-    // A short text is packed while its end is sought, and looked up packed.
-    ShortKey key;
-    std::size_t length = 0;
-    while (length < ShortKey::kShortText && text[length] != '\0') {
-        key.Put(length, static_cast<unsigned char>(text[length]));
-        ++length;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > ShortKey::kShortText) {
+        return SetText(row, slot, std::string_view(text, length));
     }
-    if (text[length] != '\0') return SetText(row, slot, std::string_view(text, std::strlen(text)));
-    if (length == 0) return Place(CellIndex(row, slot), {}, 0);
-    key.SetLength(length);
-    return Place(CellIndex(row, slot), std::string_view(text, length), texts_.Find(key));
+    // A short text is looked up by its packed bytes.
+    return Place(CellIndex(row, slot), std::string_view(text, length),
+                 texts_.Find(ShortKey::Of(text, length)));
 }
 
 std::string_view CellTable::Text(int row, int slot) const {

@@ -83,6 +83,6 @@ template class PodBuffer<char>;
 template class PodBuffer<std::uint32_t>;
 template class PodBuffer<std::uint8_t>;
 template class PodBuffer<std::uint64_t>;
-template class PodBuffer<ShortKey>;
+template class PodBuffer<TextPool::Slot>;
 
 }  // namespace platform

@@ -81,12 +81,7 @@ std::uint32_t HashOf(std::string_view text) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
-ShortKey Pack(std::string_view text) {
-    ShortKey key;
-    for (std::size_t i = 0; i < text.size(); ++i) key.Put(i, static_cast<unsigned char>(text[i]));
-    key.SetLength(text.size());
-    return key;
-}
+ShortKey Pack(std::string_view text) { return ShortKey::Of(text.data(), text.size()); }
 
 std::uint32_t HashOf(const ShortKey& key) {
     constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDu;
@@ -105,12 +100,25 @@ std::uint32_t IndexHash(std::string_view text) {
 
 }  // namespace
 
+ShortKey ShortKey::Of(const char* text, std::size_t length) {
+    ShortKey key;
+    if (length >= 8) {
+        key.low = Load64(text);
+        // The last eight bytes, shifted down so that byte 8 of the text comes first.
+        key.high = length > 8 ? Load64(text + length - 8) >> (8 * (16 - length)) : 0;
+    } else if (length >= 4) {
+        // Two overlapping halves; the bytes they share are the same in both.
+        key.low = Load32(text) | (std::uint64_t{Load32(text + length - 4)} << (8 * (length - 4)));
+    } else {
+        for (std::size_t i = 0; i < length; ++i) key.Put(i, static_cast<unsigned char>(text[i]));
+    }
+    key.SetLength(length);
+    return key;
+}
+
 TextPool::TextPool() {
     // Number 0, the empty text, at offset 0; it is never in the index.
-    if (arena_.Reserve(1) && offsets_.Reserve(1) && users_.Reserve(1) && hashes_.Reserve(1) &&
-        keys_.Reserve(1)) {
-        keys_[0] = ShortKey{};
-        keys_.SetSize(1);
+    if (arena_.Reserve(1) && offsets_.Reserve(1) && users_.Reserve(1) && hashes_.Reserve(1)) {
         arena_[0] = 0;
         arena_.SetSize(1);
         offsets_[0] = 0;
@@ -124,14 +132,11 @@ TextPool::TextPool() {
 
 std::uint32_t TextPool::Find(const ShortKey& key) const {
     if (index_.size() == 0) return kNone;
-    const std::uint32_t hash = HashOf(key);
     const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t entry = index_[i];
-        if (entry == 0) return kNone;
-        const auto number = static_cast<std::uint32_t>(entry) - 1;
-        const ShortKey& stored = keys_[number];
-        if (stored.low == key.low && stored.high == key.high) return number;
+    for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = index_[i];
+        if (slot.entry == 0) return kNone;
+        if (slot.key.low == key.low && slot.key.high == key.high) return slot.entry - 1;
     }
 }
 
@@ -142,10 +147,9 @@ std::uint32_t TextPool::Find(std::string_view text) const {
     const std::uint32_t hash = HashOf(text);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t entry = index_[i];
-        if (entry == 0) return kNone;
-        const auto number = static_cast<std::uint32_t>(entry) - 1;
-        if (static_cast<std::uint32_t>(entry >> 32) == hash && Text(number) == text) return number;
+        const Slot& slot = index_[i];
+        if (slot.entry == 0) return kNone;
+        if (slot.hash == hash && Text(slot.entry - 1) == text) return slot.entry - 1;
     }
 }
 
@@ -163,29 +167,29 @@ bool TextPool::Reserve(std::size_t length) {
         const std::size_t numbers = offsets_.size() + 1;
         // free_ must take every number back without growing when texts are dropped.
         if (!offsets_.Reserve(numbers) || !users_.Reserve(numbers) || !hashes_.Reserve(numbers) ||
-            !keys_.Reserve(numbers) || !free_.Reserve(numbers)) {
+            !free_.Reserve(numbers)) {
             return false;
         }
     }
-    // A quarter full at most: most lookups then find their text at the first slot.
+    // Half full at most, so that probes stay short.
     const std::size_t indexed = Count();  // the texts indexed after one more is added
-    return 4 * indexed <= index_.size() || GrowIndex();
+    return 2 * indexed <= index_.size() || GrowIndex();
 }
 
 bool TextPool::GrowIndex() {
     std::size_t size = index_.size() < kSmallestIndex ? kSmallestIndex : 2 * index_.size();
-    while (size < 4 * Count()) size *= 2;
-    PodBuffer<std::uint64_t> grown;
+    while (size < 2 * Count()) size *= 2;
+    PodBuffer<Slot> grown;
     if (!grown.Reserve(size)) return false;
-    std::memset(grown.data(), 0, size * sizeof(std::uint64_t));
+    std::memset(static_cast<void*>(grown.data()), 0, size * sizeof(Slot));
     grown.SetSize(size);
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < index_.size(); ++i) {
-        const std::uint64_t entry = index_[i];
-        if (entry == 0) continue;
-        std::size_t at = (entry >> 32) & mask;
-        while (grown[at] != 0) at = (at + 1) & mask;
-        grown[at] = entry;
+        const Slot& slot = index_[i];
+        if (slot.entry == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (grown[at].entry != 0) at = (at + 1) & mask;
+        grown[at] = slot;
     }
     index_ = std::move(grown);
     return true;
@@ -210,20 +214,18 @@ std::uint32_t TextPool::Add(std::string_view text) {
         offsets_.SetSize(number + 1u);
         users_.SetSize(number + 1u);
         hashes_.SetSize(number + 1u);
-        keys_.SetSize(number + 1u);
     }
     const std::size_t at = arena_.size();
     WriteRecord(arena_.data() + at, text);
     arena_.SetSize(at + RecordSizeFor(text.size()));
     const std::uint32_t hash = IndexHash(text);
-    keys_[number] = IsShort(text) ? Pack(text) : ShortKey{};
     offsets_[number] = static_cast<std::uint32_t>(at);
     users_[number] = 0;
     hashes_[number] = hash;
     const std::size_t mask = index_.size() - 1;
-    std::size_t slot = hash & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = (std::uint64_t{hash} << 32) | (number + 1u);
+    std::size_t at2 = hash & mask;
+    while (index_[at2].entry != 0) at2 = (at2 + 1) & mask;
+    index_[at2] = Slot{IsShort(text) ? Pack(text) : ShortKey{}, hash, number + 1u};
     return number;
 }
 
@@ -232,16 +234,16 @@ void TextPool::Leave(std::uint32_t number) {
     // Out of the index, closing the gap so that later probes still find their texts.
     const std::size_t mask = index_.size() - 1;
     std::size_t hole = hashes_[number] & mask;
-    while (static_cast<std::uint32_t>(index_[hole]) != number + 1) hole = (hole + 1) & mask;
-    index_[hole] = 0;
-    for (std::size_t next = (hole + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
-        const std::size_t home = (index_[next] >> 32) & mask;
+    while (index_[hole].entry != number + 1) hole = (hole + 1) & mask;
+    index_[hole] = Slot{};
+    for (std::size_t next = (hole + 1) & mask; index_[next].entry != 0; next = (next + 1) & mask) {
+        const std::size_t home = index_[next].hash & mask;
         // The entry may fill the hole unless its home lies cyclically in (hole, next].
         const bool homeBetween =
             hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (!homeBetween) {
             index_[hole] = index_[next];
-            index_[next] = 0;
+            index_[next] = Slot{};
             hole = next;
         }
     }
@@ -276,9 +278,10 @@ void TextPool::Compact() {
 }
 
 std::size_t TextPool::MemoryBytes() const {
-    return arena_.capacity() + (offsets_.capacity() + users_.capacity() + hashes_.capacity() +
-                                free_.capacity() + index_.capacity()) *
-                                   sizeof(std::uint32_t);
+    return arena_.capacity() +
+           (offsets_.capacity() + users_.capacity() + hashes_.capacity() + free_.capacity()) *
+               sizeof(std::uint32_t) +
+           index_.capacity() * sizeof(Slot);
 }
 
 }  // namespace platform

@@ -31,10 +31,22 @@ struct ShortKey {
         }
     }
     void SetLength(std::size_t length) { high |= std::uint64_t{length} << 56; }
+
+    // The key of a text of at most kShortText bytes, read with a few overlapping loads that
+    // stay within the text.
+    static ShortKey Of(const char* text, std::size_t length);
 };
 
 class TextPool {
 public:
+    // A slot of the index: the text's number + 1 (0: free), its hash, and its packed bytes when
+    // short, so that a short text is found with one read.
+    struct Slot {
+        ShortKey key;
+        std::uint32_t hash;
+        std::uint32_t entry;
+    };
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     TextPool();
@@ -70,8 +82,7 @@ private:
     PodBuffer<std::uint32_t> users_;    // per number: cells that use it
     PodBuffer<std::uint32_t> hashes_;   // per number: its text's hash
     PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
-    PodBuffer<std::uint64_t> index_;    // open addressing: hash << 32 | number + 1; 0 is free
-    PodBuffer<ShortKey> keys_;          // per number: its packed text when short, else zero
+    PodBuffer<Slot> index_;             // open addressing, half full at most
     std::size_t abandoned_ = 0;         // arena bytes of dropped texts
 };
 

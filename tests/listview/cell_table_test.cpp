@@ -62,6 +62,32 @@ TEST(CellTable, ReturnsExactlyTheBytesStored) {
     EXPECT_EQ(table.Text(1, 3), "\xA0z");
 }
 
+// Short texts are looked up by their bytes packed into words: texts of every length up to and
+// past the packed ones, differing from each other in a single byte anywhere, stay distinct.
+TEST(CellTable, TextsThatDifferInOneByteStayApartAtEveryLength) {
+    constexpr int kLongest = 20;
+    CellTable table = TableOf(kLongest + 1, kLongest + 1);
+    std::vector<std::string> stored;
+    for (int length = 1; length <= kLongest; ++length) {
+        const std::string base(static_cast<std::size_t>(length), '5');
+        for (int at = 0; at <= length; ++at) {
+            std::string text = base;
+            if (at < length) text[static_cast<std::size_t>(at)] = '\x8F';
+            ASSERT_TRUE(table.SetCString(length, at, text.c_str()));
+            stored.push_back(text);
+        }
+    }
+    for (int length = 1, i = 0; length <= kLongest; ++length) {
+        for (int at = 0; at <= length; ++at, ++i) {
+            EXPECT_EQ(table.Text(length, at), stored[static_cast<std::size_t>(i)]) << length << at;
+        }
+    }
+    // Each length brings its base text and one text per changed byte.
+    std::size_t distinct = 1;
+    for (int length = 1; length <= kLongest; ++length) distinct += 1 + length;
+    EXPECT_EQ(table.DistinctTexts(), distinct);
+}
+
 TEST(CellTable, CellsWidenAsDistinctTextsAddUpAndKeepTheirTexts) {
     constexpr int kRows = 1000;
     constexpr int kSlots = 80;
