@@ -1,6 +1,7 @@
 // The vertex table of the control dialog: nine coordinate columns, one row per whole
 // triangle, filled once from the scene as loaded. The texts of a block of rows are formatted by
 // the worker pool while this thread hands the block before it to the list view, cell by cell.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>

@@ -1,30 +1,37 @@
 #include "resources/resource_types.h"
 
-#include <cstring>
 #include <strings.h>
 
 namespace resources {
 
-extern const Menu kMainMenu;
-extern const DialogTemplate kStudentsDialog;
-extern const Icon kCourceIcon;
+// Written by rc_tables from veltrano.rc at build time.
+extern const Menu kMenus[];
+extern const int kMenuCount;
+extern const DialogTemplate kDialogs[];
+extern const int kDialogCount;
+extern const Icon kIcons[];
+extern const int kIconCount;
 
 namespace {
 
 bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
+template <typename Resource>
+const Resource* FindByName(const Resource* table, int count, const char* name) {
+    for (int i = 0; i < count; ++i) {
+        if (SameName(name, table[i].name)) return &table[i];
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-const Menu* FindMenu(const char* name) {
-    return SameName(name, kMainMenu.name) ? &kMainMenu : nullptr;
-}
+const Menu* FindMenu(const char* name) { return FindByName(kMenus, kMenuCount, name); }
 
 const DialogTemplate* FindDialog(const char* name) {
-    return SameName(name, kStudentsDialog.name) ? &kStudentsDialog : nullptr;
+    return FindByName(kDialogs, kDialogCount, name);
 }
 
-const Icon* FindIcon(const char* name) {
-    return SameName(name, kCourceIcon.name) ? &kCourceIcon : nullptr;
-}
+const Icon* FindIcon(const char* name) { return FindByName(kIcons, kIconCount, name); }
 
 }  // namespace resources

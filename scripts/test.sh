@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test and a short fuzzing pass of the scene reader.
+# smoke test, the Windows build with its tests under Wine and a short fuzzing pass of the scene
+# reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +16,10 @@ scripts/check-format.sh
 echo "== build and test"
 BUILD_DIR=build scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Windows build and tests under Wine"
+BUILD_DIR=build-windows scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

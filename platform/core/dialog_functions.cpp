@@ -1,8 +1,8 @@
 // The Windows dialog, common-control and common-dialog functions over the current
 // WindowSystem.
+#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include "platform/core/dialog_manager.h"
 #include "platform/core/window_system.h"

@@ -4,8 +4,8 @@
 // the WindowSystem's On... operations.
 #pragma once
 
-#include <commdlg.h>
 #include <windows.h>
+#include <commdlg.h>
 
 #include "platform/core/region.h"
 #include "resources/resource_types.h"

@@ -1,7 +1,10 @@
 // The common controls the viewer uses: the list view in report mode.
 #pragma once
 
-#include <windows.h>
+// Like the system's own header, this one needs <windows.h> before it and does not include it.
+#ifndef VELTRANO_WINDOWS_H_INCLUDED
+#error "include <windows.h> before <commctrl.h>"
+#endif
 
 #define WC_LISTVIEWA "SysListView32"
 

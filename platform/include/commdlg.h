@@ -1,7 +1,10 @@
 // The common open-file dialog.
 #pragma once
 
-#include <windows.h>
+// Like the system's own header, this one needs <windows.h> before it and does not include it.
+#ifndef VELTRANO_WINDOWS_H_INCLUDED
+#error "include <windows.h> before <commdlg.h>"
+#endif
 
 #define OFN_READONLY 0x00000001
 #define OFN_HIDEREADONLY 0x00000004

@@ -3,6 +3,10 @@
 // names, signatures and meanings the viewer relies on.
 #pragma once
 
+// commctrl.h and commdlg.h build on these declarations and check for them, as the system's own
+// headers fail without them: code that compiles here then compiles for Windows too.
+#define VELTRANO_WINDOWS_H_INCLUDED 1
+
 #include <cstdint>
 
 #define WINAPI

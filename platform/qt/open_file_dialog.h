@@ -2,6 +2,7 @@
 // same everywhere and can be driven in tests) with the request's filters.
 #pragma once
 
+#include <windows.h>
 #include <commdlg.h>
 
 #include <QStringList>

@@ -235,4 +235,31 @@ TEST(DriftStep, WithoutAStartPointTheModelIsLeftUntouched) {
     ExpectSameBits(s.At(0), {-0.0, 1.5, -2.5});
 }
 
+// The Windows build (32-bit) and the Linux build (64-bit) compute the same bits: with x87
+// arithmetic the 32-bit build would keep 80-bit intermediates and end elsewhere. The expected
+// bits are those the 64-bit build computes.
+TEST(VertexTransforms, ALongRunOfEveryTransformEndsOnTheSameBitsInEveryBuild) {
+    Scene s = SceneOf({{123.456, -78.9, 10.5}, {-0.001, 2e5, -3.25}}, {400.0, -300.0, 250.0});
+    VertexList staging;
+    const struct {
+        Transform apply;
+        int times;
+    } steps[] = {{TurnLeft, 50}, {TurnUp, 30}, {TurnDown, 20},
+                 {ZoomIn, 10},   {ZoomOut, 5}, {DriftStep, 7}};
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.times; ++i) step.apply(s, staging);
+    }
+    // About (-51.995, -134.151, 47.808) and (124633.777, 100413.671, 121002.676).
+    const std::uint64_t expected[2][3] = {
+        {0xC049FF5B4E91A35Eull, 0xC060C4D249CB3F79ull, 0x4047E77892D034CEull},
+        {0x40FE6D9C704FE3A9ull, 0x40F883DABD39EA73ull, 0x40FD8AAACF49FB4Full},
+    };
+    for (int v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(Bits(s.At(v).x), expected[v][0]);
+        EXPECT_EQ(Bits(s.At(v).y), expected[v][1]);
+        EXPECT_EQ(Bits(s.At(v).z), expected[v][2]);
+    }
+}
+
 }  // namespace

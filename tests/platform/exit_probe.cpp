@@ -3,8 +3,8 @@
 // command line picks the ending: "quit" leaves the message loop through PostQuitMessage(0)
 // from the first paint; "exit1" calls exit(1) from the first paint, with the window open;
 // "box-exit1" does so right after a message box is dismissed.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <QMessageBox>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // Template dialogs over Qt: the widgets and their places, buttons and the close box, the
 // keyboard through IsDialogMessageA, the list view behind SendMessageA, destruction; and the
 // open-file dialog answered as a user would.
+#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include "platform/listview/list_view_control.h"
 #include "platform/qt/dialog_widget.h"

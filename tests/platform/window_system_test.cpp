@@ -1,7 +1,7 @@
 // The window system's semantics over a fake display: message order, painting, drawing
 // objects, destruction, dialogs and their keyboard, modal loops.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include "platform/core/dialog_manager.h"
 #include "platform/core/key_message.h"

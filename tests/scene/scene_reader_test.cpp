@@ -1,8 +1,10 @@
 #include "scene/scene_reader.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -252,7 +254,9 @@ TEST(OpenFailure, MissingFileOrFolderFailsAndLeavesSceneUntouched) {
     }
 }
 
+#ifndef _WIN32
 // Root reads any file, so as root the check runs in a child that has given up its rights.
+// File modes and a child without root rights are POSIX's: the Windows build leaves this out.
 TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched) {
     ScratchFolder folder;
     const std::string file = folder.Write("locked.txt", "[triangles] 1 2 3");
@@ -283,5 +287,6 @@ TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched) {
     }
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,15 @@
+# Cross-builds Veltrano as a 32-bit Windows program with Debian's mingw-w64 toolchain, the
+# posix-threads variant (GoogleTest needs its std::thread and std::mutex).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(VELTRANO_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${VELTRANO_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VELTRANO_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${VELTRANO_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VELTRANO_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,255 @@
+// veltrano_probe: reads what the running viewer shows, from another process under the same
+// Wine, for the end-to-end test. One check per call; exit code 0 when it holds.
+//   resources EXE           the menu, dialog and icon resources of the program file
+//   window CAPTION          a top-level window with this caption appears
+//   gone CAPTION            and disappears
+//   frame                   the main window shows a menu bar and the green icon in its caption
+//   idle                    the main window has no paint pending (the loop can wait)
+//   no-box                  the viewer shows no dialog box besides the control dialog
+//   dialog                  the control dialog's controls: ids, classes, texts, styles
+//   table SCENE             the vertex table holds FormatCoordinate's text of every vertex
+//   box NAME                the message box NAME is up with its caption and text
+//   picture SCENE TURNS [BMP]  the main window shows SCENE turned left TURNS times
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/coordinate_text.h"
+#include "app/cp1251_literal.h"
+#include "geometry/vertex_transforms.h"
+#include "scene/scene_reader.h"
+#include "tests/windows/probe/picture_check.h"
+#include "tests/windows/probe/remote_list_view.h"
+#include "tests/windows/probe/resource_check.h"
+#include "tests/windows/probe/window_search.h"
+
+// The globals the scene reader and the transforms work on by default.
+Scene scene;
+VertexList stagingList;
+
+namespace {
+
+constexpr char kDialogCaption[] = "I'll be back...";
+constexpr auto kAllWillBeFine = Cp1251<20>(u8"Всё будет Ха-Ра-ШО");
+constexpr auto kOnlyOneDatabase =
+    Cp1251<80>(u8"Извините, но в данной версии программы\n Вы можете загрузить только ОДНУ Б.Д.");
+
+int Fail(const char* what) {
+    std::printf("  %s\n", what);
+    return 1;
+}
+
+struct ExpectedControl {
+    int id;
+    const char* className;
+    const char* text;
+    DWORD style;
+};
+
+int CheckDialogControls() {
+    HWND dialog = WaitForTopLevelWindow(kDialogCaption);
+    if (!dialog) return Fail("no control dialog");
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    const ExpectedControl expected[] = {
+        {9, "Button", "Load", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {2, "Button", "Quit", kChild | BS_PUSHBUTTON | WS_TABSTOP},
+        {1004, "SysListView32", "",
+         kChild | LVS_REPORT | LVS_SINGLESEL | LVS_ALIGNLEFT | WS_BORDER | WS_TABSTOP},
+        {-1, "Static", "The current action:", kChild | SS_LEFT | WS_GROUP},
+        {1003, "Static", "", kChild | SS_LEFT | WS_GROUP},
+        {1005, "Button", "Paint", kChild | BS_PUSHBUTTON | WS_TABSTOP},
+        {-1, "Static", "Distace.     Z=", kChild | SS_LEFT | WS_GROUP},
+        {1008, "Static", "", kChild | SS_LEFT | WS_GROUP},
+        {1006, "Button", "Move...", kChild | BS_PUSHBUTTON | WS_TABSTOP},
+    };
+    int failures = 0;
+    HWND control = GetWindow(dialog, GW_CHILD);
+    for (const ExpectedControl& e : expected) {
+        if (!control) return Fail("fewer controls than the template has");
+        char className[64] = {}, text[64] = {};
+        GetClassNameA(control, className, sizeof className);
+        ReadWindowText(control, text, sizeof text);
+        const auto id = static_cast<int>(static_cast<short>(GetDlgCtrlID(control)));
+        auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+        // The dialog manager draws a 3-D template's bordered controls with a sunken edge
+        // instead of the flat border.
+        if (GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) style |= WS_BORDER;
+        if (id != e.id || _stricmp(className, e.className) != 0 || std::strcmp(text, e.text) != 0 ||
+            (style & e.style) != e.style) {
+            std::printf("  control %d \"%s\" %s %08lX, expected %d \"%s\" %s %08lX\n", id, text,
+                        className, style, e.id, e.text, e.className, e.style);
+            ++failures;
+        }
+        control = GetWindow(control, GW_HWNDNEXT);
+    }
+    if (control) return Fail("more controls than the template has");
+    return failures == 0 ? 0 : 1;
+}
+
+// Returns once the viewer's thread has handled everything sent to it before: whatever it was
+// going to show by then (a message box comes up before its modal loop runs) is on the screen.
+bool RoundTrip(HWND main) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
+int CheckIdle() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    // A window with an invalid region would receive WM_PAINT again whenever the loop asks.
+    return GetUpdateRect(main, nullptr, FALSE) ? Fail("a paint of the main window is pending") : 0;
+}
+
+int CheckFrame() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    if (!GetMenu(main)) return Fail("the main window has no menu");
+    RECT window;
+    GetWindowRect(main, &window);
+    POINT client{0, 0};
+    ClientToScreen(main, &client);
+    ScreenImage screen;
+    if (!CaptureScreen(screen)) return Fail("cannot capture the screen");
+    // The small icon sits at the left end of the caption, above the menu bar.
+    int green = 0;
+    for (int y = window.top; y < client.y; ++y) {
+        for (int x = window.left; x < window.left + 32; ++x) {
+            if (screen.At(x, y) == 0x0000FF00u) ++green;
+        }
+    }
+    std::printf("  %d green pixels at the caption's left end\n", green);
+    return green >= 16 ? 0 : Fail("no green icon in the caption");
+}
+
+struct BoxSearch {
+    DWORD processId;
+    int boxes;
+};
+
+BOOL CALLBACK CountBoxes(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hwnd, &processId);
+    char className[32] = {}, caption[64] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    ReadWindowText(hwnd, caption, sizeof caption);
+    if (processId == search->processId && IsWindowVisible(hwnd) &&
+        std::strcmp(className, "#32770") == 0 && std::strcmp(caption, kDialogCaption) != 0) {
+        std::printf("  a box \"%s\" is up\n", caption);
+        ++search->boxes;
+    }
+    return TRUE;
+}
+
+int CheckNoBox() {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main || !RoundTrip(main)) return Fail("no main window");
+    BoxSearch search{0, 0};
+    GetWindowThreadProcessId(main, &search.processId);
+    EnumWindows(CountBoxes, reinterpret_cast<LPARAM>(&search));
+    return search.boxes == 0 ? 0 : 1;
+}
+
+int CheckTable(const char* scenePath) {
+    if (!LoadScene(scenePath)) return Fail("cannot read the scene");
+    HWND dialog = WaitForTopLevelWindow(kDialogCaption);
+    HWND list = dialog ? GetDlgItem(dialog, 1004) : nullptr;
+    if (!list) return Fail("no vertex table");
+    ListViewCells cells;
+    if (!ReadRemoteListView(list, cells)) return Fail("cannot read the vertex table");
+    if (cells.columns != 9) return Fail("the table does not have nine columns");
+    if (static_cast<int>(cells.rows.size()) != scene.TriangleCount()) {
+        return Fail("the table does not have one row per triangle");
+    }
+    int failures = 0;
+    for (int row = 0; row < scene.TriangleCount(); ++row) {
+        for (int column = 0; column < 9; ++column) {
+            const Vertex& v = scene.At(3 * row + column / 3);
+            const double value = column % 3 == 0 ? v.x : (column % 3 == 1 ? v.y : v.z);
+            char wanted[100];
+            FormatCoordinate(value, wanted);
+            const std::string& seen =
+                cells.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (seen != wanted) {
+                std::printf("  cell %d,%d reads \"%s\", expected \"%s\"\n", row, column,
+                            seen.c_str(), wanted);
+                ++failures;
+            }
+        }
+    }
+    std::printf("  %d rows of 9 cells read back\n", scene.TriangleCount());
+    return failures == 0 ? 0 : 1;
+}
+
+int CheckBox(const char* name) {
+    if (std::strcmp(name, "only-one") != 0) return Fail("unknown box");
+    HWND box = WaitForTopLevelWindow(kAllWillBeFine.data());
+    if (!box) return Fail("no box with the caption");
+    // The text is the box's one static control with text.
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[32] = {}, text[128] = {};
+        GetClassNameA(child, className, sizeof className);
+        ReadWindowText(child, text, sizeof text);
+        if (_stricmp(className, "Static") == 0 && text[0] != '\0') {
+            return std::strcmp(text, kOnlyOneDatabase.data()) == 0 ? 0
+                                                                   : Fail("the box's text differs");
+        }
+    }
+    return Fail("the box has no text");
+}
+
+int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPath) {
+    if (!LoadScene(scenePath)) return Fail("cannot read the scene");
+    for (int i = 0; i < turns; ++i) TurnLeft();
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    if (!main) return Fail("no main window");
+    RECT client;
+    GetClientRect(main, &client);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    // The repaint after the last key can still be on its way: look again for a while.
+    PictureVerdict verdict;
+    ScreenImage screen;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (!CaptureScreen(screen)) return Fail("cannot capture the screen");
+        verdict = CheckPicture(scene, screen, origin, {client.right, client.bottom});
+        if (verdict.mismatches == 0) break;
+        Sleep(100);
+    }
+    std::printf("  %d green and %d white samples, %d wrong\n", verdict.greenSamples,
+                verdict.whiteSamples, verdict.mismatches);
+    if (verdict.mismatches > 0) std::printf("  first: %s\n", verdict.firstMismatch.c_str());
+    if (bitmapPath) {
+        RECT window;
+        GetWindowRect(main, &window);
+        if (!SaveBitmap(screen, window, bitmapPath)) return Fail("cannot save the screenshot");
+    }
+    if (verdict.greenSamples == 0 || verdict.whiteSamples == 0) return Fail("too few samples");
+    return verdict.mismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "resources" && argc == 3) return CheckResources(argv[2]) ? 0 : 1;
+    if (command == "window" && argc == 3) return WaitForTopLevelWindow(argv[2]) ? 0 : 1;
+    if (command == "gone" && argc == 3) return WaitUntilGone(argv[2]) ? 0 : 1;
+    if (command == "frame" && argc == 2) return CheckFrame();
+    if (command == "idle" && argc == 2) return CheckIdle();
+    if (command == "no-box" && argc == 2) return CheckNoBox();
+    if (command == "dialog" && argc == 2) return CheckDialogControls();
+    if (command == "table" && argc == 3) return CheckTable(argv[2]);
+    if (command == "box" && argc == 3) return CheckBox(argv[2]);
+    if (command == "picture" && (argc == 4 || argc == 5)) {
+        return CheckPictureOnScreen(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
+    }
+    std::fprintf(stderr,
+                 "usage: veltrano_probe "
+                 "resources|window|gone|frame|idle|no-box|dialog|table|box|picture ...\n");
+    return 2;
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# viewer_under_wine.sh VELTRANO_EXE PROBE_EXE WORK_DIR: the Windows viewer end to end under
+# Wine, driven as a user drives it with xdotool on a private Xvfb, in a fresh Wine prefix made
+# in WORK_DIR. The probe reads back what the viewer shows. Prints "N passed, N failed".
+# VELTRANO_SCREENSHOT=file.bmp also keeps a screenshot of the main window with its picture.
+set -uo pipefail
+if [ $# -ne 3 ]; then
+  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR" >&2
+  exit 2
+fi
+exe=$(realpath "$1")
+probe=$(realpath "$2")
+work=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+
+rm -rf "$work"
+mkdir -p "$work"
+# The Russian texts are CP1251: Wine takes its ANSI code page from the locale.
+export LC_ALL=ru_RU.UTF-8
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
+viewer=""
+cleanup() {
+  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+run() { "$here/wine-run.sh" "$work/prefix" "$@"; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@" >"$work/last.log" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok: $what"
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+    sed 's/^/    /' "$work/last.log"
+  fi
+}
+# xdotool cannot match Cyrillic titles by name under Wine: each window's name is compared.
+xwindow() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
+  done
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+keys_to() {
+  local window=$1
+  shift
+  focus "$window"
+  xdotool key --delay 40 "$@"
+}
+
+# Two triangles: one in the free part of the window, one far outside it whose coordinates
+# take every form of the table's text.
+scene="$work/scene.txt"
+printf '[triangles]\n200 -20 0  480 -20 0  200 260 0\n5000.25 0.05 -0.125  6000 99.5 7  5000 105 1e-7\n' >"$scene"
+
+run "$exe" >"$work/viewer.log" 2>&1 &
+viewer=$!
+
+check 'the window "Veltrano" appears' run "$probe" window Veltrano
+check 'its menu, dialog and icon are in the program' run "$probe" resources "$(winpath "$exe")"
+check 'it shows a menu bar and the icon in its caption' run "$probe" frame
+check 'with nothing loaded the main window is left validated: no busy loop' run "$probe" idle
+main=$(xwindow Veltrano)
+
+keys_to "$main" F10 Down Return
+check '"Загрузка..." opens "I'"'"'ll be back..."' run "$probe" window "I'll be back..."
+check 'the dialog holds the controls of its template' run "$probe" dialog
+keys_to "$(xwindow "I'll be back...")" Escape
+check 'Escape closes the dialog' run "$probe" gone "I'll be back..."
+keys_to "$main" F10 Down Return
+check 'reopened with nothing loaded, the dialog comes with no notice' run "$probe" no-box
+dialog=$(xwindow "I'll be back...")
+
+keys_to "$dialog" Return
+check 'Load opens the file dialog' run "$probe" window "Открыть"
+# Its file name field has the focus.
+focus "$(xwindow "Открыть")"
+xdotool type --delay 5 "$(winpath "$scene")"
+xdotool key Return
+check 'the typed path loads: the table reads back as FormatCoordinate writes' \
+  run "$probe" table "$(winpath "$scene")"
+
+keys_to "$dialog" Return
+check 'a second Load shows "Всё будет Ха-Ра-ШО"' run "$probe" box only-one
+keys_to "$(xwindow "Всё будет Ха-Ра-ШО")" Return
+check 'the box goes with Enter' run "$probe" gone "Всё будет Ха-Ра-ШО"
+
+keys_to "$dialog" Escape
+check 'Escape closes the dialog after the load' run "$probe" gone "I'll be back..."
+
+check 'the triangles are green where the mapping puts them' \
+  run "$probe" picture "$(winpath "$scene")" 0
+keys_to "$main" Left Left Left Left Left Left Left Left Left Left
+shot=()
+[ -n "${VELTRANO_SCREENSHOT:-}" ] && shot=("$(winpath "$(realpath -m "$VELTRANO_SCREENSHOT")")")
+check 'ten presses of Left turn the picture' \
+  run "$probe" picture "$(winpath "$scene")" 10 "${shot[@]}"
+
+keys_to "$main" F10 Down Up Return
+code=timeout
+for _ in $(seq 100); do
+  if ! kill -0 "$viewer" 2>/dev/null; then
+    wait "$viewer"
+    code=$?
+    break
+  fi
+  sleep 0.1
+done
+viewer=""
+check '"Выход" ends the process with exit code 0' test "$code" = 0
+
+if [ "$failed" -gt 0 ]; then
+  echo "The viewer's output:"
+  sed 's/^/    /' "$work/viewer.log"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
