@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 namespace parallel {
@@ -13,9 +14,17 @@ namespace {
 // Set on the pool's own threads and on a thread inside Run, whose nested calls run inline.
 thread_local bool insideRun = false;
 
+long ThisProcess() {
+#if defined(__linux__)
+    return static_cast<long>(getpid());
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
-WorkerPool::WorkerPool(int threads) {
+WorkerPool::WorkerPool(int threads) : owner_(ThisProcess()) {
     const int workers = std::clamp(threads, 1, kMaxThreads) - 1;
     workers_.reserve(static_cast<std::size_t>(workers));
     for (int w = 0; w < workers; ++w) workers_.emplace_back([this] { WorkerLoop(); });
@@ -33,7 +42,8 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
                           void* ownContext) {
     std::unique_lock<std::mutex> running(runLock_, std::defer_lock);
-    if (workers_.empty() || count <= 0 || insideRun || !running.try_lock()) {
+    if (workers_.empty() || count <= 0 || insideRun || ThisProcess() != owner_ ||
+        !running.try_lock()) {
         own(ownContext);
         for (int i = 0; i < count; ++i) task(taskContext, i);
         return;

@@ -5,7 +5,8 @@
 //
 // Run spreads tasks 0 ... count-1 over the workers and the calling thread and returns once all
 // have run. A call made from inside a task, or while another thread's call is under way, runs
-// its tasks on the calling thread, so nesting never waits on itself. An exception thrown by a
+// its tasks on the calling thread, so nesting never waits on itself; so does a call in a child
+// process forked from the one that started the workers, which has none of them. An exception thrown by a
 // task is thrown again from Run once the other tasks have finished.
 #pragma once
 
@@ -56,6 +57,7 @@ private:
     void TakeTasks();
 
     std::vector<std::thread> workers_;
+    long owner_ = 0;      // the process whose threads the workers are
     std::mutex runLock_;  // held by the thread whose Run is under way
 
     std::mutex lock_;

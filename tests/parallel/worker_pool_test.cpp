@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -56,6 +59,20 @@ TEST(WorkerPool, ThrowsATasksExceptionAfterTheOthersRan) {
     std::atomic<int> again{0};
     pool.Run(5, [&](int) { ++again; });
     EXPECT_EQ(again.load(), 5);
+}
+
+TEST(WorkerPool, AForkedChildRunsItsTasksItself) {
+    parallel::WorkerPool pool(3);
+    pool.Run(4, [](int) {});
+    const pid_t child = fork();
+    if (child == 0) {
+        int ran = 0;
+        pool.Run(5, [&](int) { ++ran; });
+        _exit(ran == 5 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(WorkerPool, SharedPoolHasOneThreadPerAllowedCore) {
