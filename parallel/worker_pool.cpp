@@ -13,6 +13,8 @@ namespace {
 
 // Set on the pool's own threads and on a thread inside Run, whose nested calls run inline.
 thread_local bool insideRun = false;
+// The pool whose tasks this thread has started and not yet finished.
+thread_local const WorkerPool* startedHere = nullptr;
 
 long ThisProcess() {
 #if defined(__linux__)
@@ -39,14 +41,11 @@ WorkerPool::~WorkerPool() {
     for (std::thread& w : workers_) w.join();
 }
 
-void WorkerPool::Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
-                          void* ownContext) {
-    std::unique_lock<std::mutex> running(runLock_, std::defer_lock);
+bool WorkerPool::Begin(int count, TaskFunction task, void* taskContext) {
     if (workers_.empty() || count <= 0 || insideRun || ThisProcess() != owner_ ||
-        !running.try_lock()) {
-        own(ownContext);
+        !runLock_.try_lock()) {
         for (int i = 0; i < count; ++i) task(taskContext, i);
-        return;
+        return false;
     }
     insideRun = true;
     {
@@ -60,24 +59,47 @@ void WorkerPool::Dispatch(int count, TaskFunction task, void* taskContext, OwnFu
         ++generation_;
     }
     wake_.notify_all();
+    return true;
+}
+
+std::exception_ptr WorkerPool::Join() {
+    TakeTasks();
+    std::exception_ptr failure;
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        finished_.wait(hold, [this] { return busyWorkers_ == 0; });
+        failure = failure_;
+        failure_ = nullptr;
+        task_ = nullptr;
+    }
+    insideRun = false;
+    runLock_.unlock();
+    return failure;
+}
+
+void WorkerPool::Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
+                          void* ownContext) {
+    if (!Begin(0 < count ? count : 0, task, taskContext)) {
+        own(ownContext);
+        return;
+    }
     std::exception_ptr ownFailure;
     try {
         own(ownContext);
     } catch (...) {
         ownFailure = std::current_exception();
     }
-    TakeTasks();
-    std::exception_ptr failure;
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        finished_.wait(hold, [this] { return busyWorkers_ == 0; });
-        failure = ownFailure ? ownFailure : failure_;
-        failure_ = nullptr;
-        task_ = nullptr;
-    }
-    insideRun = false;
-    running.unlock();
+    const std::exception_ptr failure = Join();
+    if (ownFailure) std::rethrow_exception(ownFailure);
     if (failure) std::rethrow_exception(failure);
+}
+
+void WorkerPool::Started() { startedHere = this; }
+
+void WorkerPool::Finish() {
+    if (startedHere != this) return;
+    startedHere = nullptr;
+    if (const std::exception_ptr failure = Join()) std::rethrow_exception(failure);
 }
 
 void WorkerPool::TakeTasks() {

@@ -46,12 +46,31 @@ public:
             [](void* c) { (*static_cast<decltype(o)>(c))(); }, o);
     }
 
+    // Starts tasks 0 ... count-1 on the workers and returns at once, so that the caller can go
+    // on with other work; Finish then takes the tasks still left and waits for the rest. The
+    // task must live until Finish. Runs the tasks at once, on the calling thread, where Run
+    // would (no workers, inside a task, another thread's call under way). Every Start is
+    // followed by a Finish on the same thread; calls in between run inline.
+    template <typename Task>
+    void Start(int count, Task& task) {
+        if (Begin(
+                count, [](void* c, int i) { (*static_cast<Task*>(c))(i); }, &task))
+            Started();
+    }
+    void Finish();
+
 private:
     using TaskFunction = void (*)(void*, int);
     using OwnFunction = void (*)(void*);
 
     void Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
                   void* ownContext);
+    // Hands the tasks to the workers and returns; false, having run them here, when it cannot.
+    bool Begin(int count, TaskFunction task, void* taskContext);
+    // Joins the tasks handed out, waits for the workers, and releases the pool.
+    std::exception_ptr Join();
+    // Notes, for this thread, that its tasks are out and a Finish is due.
+    void Started();
     void WorkerLoop();
     // Takes tasks until none are left; keeps the first exception.
     void TakeTasks();

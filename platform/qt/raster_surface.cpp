@@ -44,6 +44,7 @@ QImage* RasterSurface::Target() const { return client_ ? &client_->image_ : null
 
 QPainterSurface& RasterSurface::Fallback() {
     DrawBatch();
+    FinishRendering();
     if (!fallback_) fallback_ = std::make_unique<QPainterSurface>(*Target(), clip_);
     return *fallback_;
 }
@@ -107,11 +108,19 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
 
 void RasterSurface::Flush() {
     DrawBatch();
+    FinishRendering();
     fallback_.reset();
+}
+
+void RasterSurface::FinishRendering() {
+    parallel::SharedWorkerPool().Finish();
+    rendering_.Clear();
 }
 
 void RasterSurface::DrawBatch() {
     if (batch_.Size() == 0) return;
+    // A batch covers the one before it, so that one must be in the image first.
+    FinishRendering();
     QImage* image = Target();
     if (image && !rects_.empty()) {
         // QPainter must not be drawing into the image while the rasterizer writes it.
@@ -119,7 +128,10 @@ void RasterSurface::DrawBatch() {
         const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()),
                                       image->width(), image->height(), image->bytesPerLine() / 4};
         if (work_.Height() == image->height()) {
-            RenderInBands(surface, work_.Split(RasterThreads()));
+            std::swap(batch_, rendering_);
+            // More bands than threads: the workers take them while this thread records the
+            // next batch, and it takes those left when it comes back.
+            StartBands(surface, work_.Split(2 * RasterThreads()));
         } else {
             // Resized while painting: the rows recorded no longer fit, the rasterizer shares them out.
             batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
@@ -129,25 +141,27 @@ void RasterSurface::DrawBatch() {
     if (image) work_.Reset(image->height());
 }
 
-void RasterSurface::RenderInBands(const raster::Surface& surface,
-                                  const std::vector<int>& edges) const {
+void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {
     const std::size_t bands = edges.size() - 1;
     if (bands <= 1) {
-        batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
+        rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
         return;
     }
-    std::vector<std::vector<raster::Rect>> clips(bands);
+    bandClips_.resize(bands);
     for (std::size_t b = 0; b < bands; ++b) {
+        bandClips_[b].clear();
         for (const raster::Rect& r : rects_) {
             const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right,
                                    std::min(r.bottom, edges[b + 1])};
-            if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
+            if (cut.top < cut.bottom && cut.left < cut.right) bandClips_[b].push_back(cut);
         }
     }
-    parallel::SharedWorkerPool().Run(static_cast<int>(bands), [&](int band) {
-        const std::vector<raster::Rect>& clip = clips[static_cast<std::size_t>(band)];
-        if (!clip.empty()) batch_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
-    });
+    drawBand_ = [this, surface](int band) {
+        const std::vector<raster::Rect>& clip = bandClips_[static_cast<std::size_t>(band)];
+        if (!clip.empty())
+            rendering_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
+    };
+    parallel::SharedWorkerPool().Start(static_cast<int>(bands), drawBand_);
 }
 
 }  // namespace platform
