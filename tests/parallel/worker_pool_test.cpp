@@ -61,6 +61,31 @@ TEST(WorkerPool, ThrowsATasksExceptionAfterTheOthersRan) {
     EXPECT_EQ(again.load(), 5);
 }
 
+TEST(WorkerPool, StartedTasksAllRunByTheirFinish) {
+    parallel::WorkerPool pool(3);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::atomic<int>> runs(9);
+        auto task = [&](int i) { ++runs[static_cast<std::size_t>(i)]; };
+        pool.Start(9, task);
+        // Work of the caller's own meanwhile, and a call of its own, which runs inline.
+        std::atomic<int> inline_runs{0};
+        pool.Run(4, [&](int) { ++inline_runs; });
+        EXPECT_EQ(inline_runs.load(), 4);
+        pool.Finish();
+        for (const std::atomic<int>& r : runs) EXPECT_EQ(r.load(), 1);
+    }
+    // A Finish with nothing started does nothing; a task's exception comes out of Finish.
+    pool.Finish();
+    auto failing = [](int i) {
+        if (i == 2) throw std::runtime_error("task 2");
+    };
+    pool.Start(5, failing);
+    EXPECT_THROW(pool.Finish(), std::runtime_error);
+    std::atomic<int> after{0};
+    pool.Run(3, [&](int) { ++after; });
+    EXPECT_EQ(after.load(), 3);
+}
+
 TEST(WorkerPool, AForkedChildRunsItsTasksItself) {
     parallel::WorkerPool pool(3);
     pool.Run(4, [](int) {});
