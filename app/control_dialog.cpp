@@ -38,7 +38,10 @@ void LoadChosenFile(HWND hwnd) {
         return;
     }
     viewerFlags.setFileChosen(true);
+    // No event is handled until the picture is ready: the wait cursor says that it is coming.
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     if (!LoadScene(fileName)) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);
     }
     viewerFlags.FillVertexTable(viewerFlags.hwndList());
@@ -46,6 +49,7 @@ void LoadChosenFile(HWND hwnd) {
     viewerFlags.setPictureReady(true);
     // Until now every paint of the main window left it blank; this one draws the picture.
     InvalidateRect(appContext.hwndMain(), nullptr, TRUE);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "app/app_state.h"
@@ -65,11 +66,45 @@ bool ViewerFlags::SetupVertexTable(HWND hwndList) {
 bool ViewerFlags::FillVertexTable(HWND hwndList) {
     const Vertex* vertices = scene.Vertices().data();
     const int triangles = scene.TriangleCount();
+
+    // Sends one row's texts; false when the table cannot grow any more, which keeps the rows
+    // it has.
+    auto sendRow = [hwndList](int r, char* szTEMP) {
+        LVITEMA lvi{};
+        lvi.mask = LVIF_TEXT;
+        // An index at the row count appends the row after those already present.
+        lvi.iItem = r;
+        lvi.iSubItem = 0;
+        lvi.pszText = szTEMP;
+        const auto row = static_cast<int>(
+            SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+        if (row < 0) return false;
+        lvi.iItem = row;
+        for (int subItem = 1; subItem < kColumnCount; ++subItem) {
+            lvi.iSubItem = subItem;
+            lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * kCellSlot;
+            SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+        }
+        return true;
+    };
+
+    std::vector<char> ready;
+    std::vector<char> next;
+    try {
+        ready.resize(static_cast<std::size_t>(std::min(triangles, kBlockRows)) * kRowText);
+        next.resize(ready.size());
+    } catch (const std::bad_alloc&) {
+        // Without room for the blocks, each row is formatted here as it is sent.
+        char szTEMP[kRowText];
+        for (int r = 0; r < triangles; ++r) {
+            FormatRows(vertices, r, 1, szTEMP);
+            if (!sendRow(r, szTEMP)) break;
+        }
+        return true;
+    }
+
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
     const int parts = 2 * pool.Threads();
-    std::vector<char> ready(static_cast<std::size_t>(std::min(triangles, kBlockRows)) * kRowText);
-    std::vector<char> next(ready.size());
-
     // Formats block `first` into `texts`, spread over the pool.
     auto formatBlock = [&](int first, std::vector<char>& texts) {
         const int rows = std::min(kBlockRows, triangles - first);
@@ -80,29 +115,16 @@ bool ViewerFlags::FillVertexTable(HWND hwndList) {
                        texts.data() + static_cast<std::size_t>(from) * kRowText);
         };
     };
+    bool growing = true;
     auto sendBlock = [&](int first, std::vector<char>& texts) {
-        LVITEMA lvi{};
-        lvi.mask = LVIF_TEXT;
         const int rows = std::min(kBlockRows, triangles - first);
-        for (int r = 0; r < rows; ++r) {
-            char* szTEMP = texts.data() + static_cast<std::size_t>(r) * kRowText;
-            // An index at the row count appends the row after those already present.
-            lvi.iItem = first + r;
-            lvi.iSubItem = 0;
-            lvi.pszText = szTEMP;
-            const auto row = static_cast<int>(
-                SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
-            lvi.iItem = row;
-            for (int subItem = 1; subItem < kColumnCount; ++subItem) {
-                lvi.iSubItem = subItem;
-                lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * kCellSlot;
-                SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
-            }
+        for (int r = 0; r < rows && growing; ++r) {
+            growing = sendRow(first + r, texts.data() + static_cast<std::size_t>(r) * kRowText);
         }
     };
 
     if (triangles > 0) pool.Run(parts, formatBlock(0, ready));
-    for (int first = 0; first < triangles; first += kBlockRows) {
+    for (int first = 0; first < triangles && growing; first += kBlockRows) {
         const int following = first + kBlockRows;
         if (following < triangles) {
             pool.Run(parts, formatBlock(following, next), [&] { sendBlock(first, ready); });

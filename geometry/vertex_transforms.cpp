@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "parallel/worker_pool.h"
 
@@ -50,23 +51,40 @@ MatrixTransfer Translation(double dx, double dy, double dz) {
     }};
 }
 
+Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
+    Vertex moved;
+    moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
+    moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
+    moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
+    return moved;
+}
+
 }  // namespace
+
+void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target) {
+    const int count = target.Count();
+    for (int i = 0; i < count; ++i) {
+        target.Replace(i, Moved(m, target.At(i)));
+    }
+}
 
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& staging) {
     const std::size_t count = target.Vertices().size();
     staging.clear();
     // Every new vertex is written below, each part of the list by one thread.
-    staging.resize(count);
+    try {
+        staging.resize(count);
+    } catch (const std::bad_alloc&) {
+        // No room for the staging list: each new vertex depends only on its own old
+        // coordinates, so rewriting them one by one gives the same model.
+        VertexList().swap(staging);
+        ApplyMatrixTransferInPlace(m, target);
+        return;
+    }
     const Vertex* old = target.Vertices().data();
     Vertex* collected = staging.data();
     ForParts(count, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const Vertex& v = old[i];
-            Vertex& moved = collected[i];
-            moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
-            moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
-            moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
-        }
+        for (std::size_t i = begin; i < end; ++i) collected[i] = Moved(m, old[i]);
     });
     Vertex* model = target.MutableVertices().data();
     ForParts(count, [&](std::size_t begin, std::size_t end) {
@@ -77,7 +95,13 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& sta
 
 void PrepareStaging(const Scene& target, VertexList& staging) {
     staging.clear();
-    staging.resize(target.Vertices().size());
+    try {
+        staging.resize(target.Vertices().size());
+    } catch (const std::bad_alloc&) {
+        // The transforms then work in place, as they do whenever the staging list cannot be had.
+        VertexList().swap(staging);
+        return;
+    }
     Vertex* block = staging.data();
     ForParts(staging.size(), [&](std::size_t begin, std::size_t end) {
         std::fill(block + begin, block + end, Vertex{0.0, 0.0, 0.0});

@@ -15,8 +15,12 @@ inline constexpr double TURN_ANGLE = 0.03;
 //   v'[r] = ((m[r][0]*x + m[r][1]*y) + m[r][2]*z) + m[r][3]*1.0
 // in double precision from the vertex's old coordinates. The new vertices are collected in
 // staging, copied back over the old ones, and staging is emptied with its storage released.
+// When memory for staging cannot be had, the vertices are rewritten in place instead, with
+// the same results.
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene,
                          VertexList& staging = stagingList);
+// The same, each vertex rewritten where it is: no memory needed.
+void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target);
 
 // Readies the staging list's storage for the first transform of a freshly loaded model: a list
 // of the model's size is written once and released, so the allocator, which keeps the last

@@ -1,6 +1,7 @@
 #include "parallel/worker_pool.h"
 
 #include <algorithm>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -29,7 +30,14 @@ long ThisProcess() {
 WorkerPool::WorkerPool(int threads) : owner_(ThisProcess()) {
     const int workers = std::clamp(threads, 1, kMaxThreads) - 1;
     workers_.reserve(static_cast<std::size_t>(workers));
-    for (int w = 0; w < workers; ++w) workers_.emplace_back([this] { WorkerLoop(); });
+    for (int w = 0; w < workers; ++w) {
+        // A thread the system will not start leaves the pool smaller; the caller still works.
+        try {
+            workers_.emplace_back([this] { WorkerLoop(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "scene/scene_bytes.h"
 #include "scene/token_number.h"
@@ -18,6 +19,10 @@ static_assert(sizeof(Vertex) == 3 * sizeof(double), "a vertex list is a list of 
 
 bool IsSpace(char byte) { return IsIn(kSpaceBytes, static_cast<unsigned char>(byte)); }
 
+// The numbers a chunk's share of the block has room for: one per three bytes, which a file of
+// numbers of two digits or more never exceeds.
+std::size_t RoomFor(std::size_t bytes) { return bytes / 3 + 16; }
+
 }  // namespace
 
 ParallelSceneParser::ParallelSceneParser(Scene& target, parallel::WorkerPool& pool,
@@ -30,9 +35,17 @@ ParallelSceneParser::ParallelSceneParser(Scene& target, parallel::WorkerPool& po
       windowFill_(std::min(windowBytes_, 4 * chunkBytes_)) {}
 
 bool ParallelSceneParser::Feed(const char* data, std::size_t size) {
-    if (pool_.Threads() == 1) return sequential_.Feed(data, size);
+    fed_ += size;
+    if (pool_.Threads() == 1 || alone_) return sequential_.Feed(data, size);
     while (size > 0 && !sequential_.Ended()) {
-        if (window_.capacity() < windowBytes_) window_.reserve(windowBytes_);
+        if (window_.capacity() < windowBytes_) {
+            try {
+                window_.reserve(windowBytes_);
+            } catch (const std::bad_alloc&) {
+                GoAlone(0);
+                return sequential_.Feed(data, size);
+            }
+        }
         const std::size_t take = std::min(size, windowFill_ - window_.size());
         window_.insert(window_.end(), data, data + take);
         data += take;
@@ -40,13 +53,24 @@ bool ParallelSceneParser::Feed(const char* data, std::size_t size) {
         if (window_.size() == windowFill_) {
             TakeWindow(false);
             windowFill_ = windowBytes_;
+            if (alone_) return sequential_.Feed(data, size);
         }
     }
     return !sequential_.Ended();
 }
 
+void ParallelSceneParser::GoAlone(std::size_t from) {
+    alone_ = true;
+    if (from < window_.size()) sequential_.Feed(window_.data() + from, window_.size() - from);
+    window_ = std::vector<char>();
+    chunks_ = std::vector<Chunk>();
+    placements_ = std::vector<Placement>();
+    numbers_.reset();
+    numbersRoom_ = 0;
+}
+
 void ParallelSceneParser::Finish() {
-    if (pool_.Threads() > 1) TakeWindow(true);
+    if (pool_.Threads() > 1 && !alone_) TakeWindow(true);
     sequential_.Finish();
     window_ = std::vector<char>();
     chunks_ = std::vector<Chunk>();
@@ -74,27 +98,33 @@ void ParallelSceneParser::TakeWindow(bool last) {
         if (cut == from) cut = size;  // one token fills the window: the sequential parser takes it
     }
 
-    chunks_.resize(std::max(chunks_.size(), (cut - from) / chunkBytes_ + 1));
     std::size_t count = 0;
-    for (std::size_t begin = from; begin < cut; ++count) {
-        std::size_t end = std::min(begin + chunkBytes_, cut);
-        while (end < cut && !IsSpace(bytes[end - 1])) ++end;
-        if (count == chunks_.size()) chunks_.emplace_back();
-        chunks_[count].begin = begin;
-        chunks_[count].end = end;
-        begin = end;
-    }
-    // Every number takes a byte and a separator at least.
-    std::size_t room = 0;
-    for (std::size_t c = 0; c < count; ++c) room += (chunks_[c].end - chunks_[c].begin) / 2 + 1;
-    if (numbersRoom_ < room) {
-        numbers_.reset();
-        numbers_ = std::make_unique_for_overwrite<double[]>(room);
-        numbersRoom_ = room;
-    }
-    for (std::size_t c = 0, at = 0; c < count; ++c) {
-        chunks_[c].numbers = numbers_.get() + at;
-        at += (chunks_[c].end - chunks_[c].begin) / 2 + 1;
+    try {
+        chunks_.resize(std::max(chunks_.size(), (cut - from) / chunkBytes_ + 1));
+        for (std::size_t begin = from; begin < cut; ++count) {
+            std::size_t end = std::min(begin + chunkBytes_, cut);
+            while (end < cut && !IsSpace(bytes[end - 1])) ++end;
+            if (count == chunks_.size()) chunks_.emplace_back();
+            chunks_[count].begin = begin;
+            chunks_[count].end = end;
+            begin = end;
+        }
+        std::size_t room = 0;
+        for (std::size_t c = 0; c < count; ++c) room += RoomFor(chunks_[c].end - chunks_[c].begin);
+        if (numbersRoom_ < room) {
+            numbers_.reset();
+            numbers_ = std::make_unique_for_overwrite<double[]>(room);
+            numbersRoom_ = room;
+        }
+        for (std::size_t c = 0, at = 0; c < count; ++c) {
+            chunks_[c].numbers = numbers_.get() + at;
+            chunks_[c].room = RoomFor(chunks_[c].end - chunks_[c].begin);
+            at += chunks_[c].room;
+        }
+        placements_.reserve(count);
+    } catch (const std::bad_alloc&) {
+        GoAlone(from);
+        return;
     }
     // A last chunk that ends in a token is left to the sequential parser, which holds it open.
     const bool openEnd = count > 0 && !IsSpace(bytes[chunks_[count - 1].end - 1]);
@@ -152,6 +182,7 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
     using scene_bytes::LeadingDigits;
     using scene_bytes::LoadWord;
     double* const first = chunk.numbers;
+    double* const limit = first + chunk.room;
     double* out = first;
     chunk.count = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(window_.data()) + chunk.begin;
@@ -169,6 +200,7 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
                 p = digitsStart + digits;
                 const std::uint32_t negate = 0u - static_cast<std::uint32_t>(*start == '-');
                 const std::uint32_t bits = (DigitsValue(word, digits) ^ negate) - negate;
+                if (out == limit) return;
                 *out++ = static_cast<double>(static_cast<std::int32_t>(bits));
                 continue;
             }
@@ -176,6 +208,7 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
         while (p != end && !IsIn(kSeparatorBytes, *p)) ++p;
         const auto length = static_cast<std::size_t>(p - start);
         if (scene_bytes::IsMarker(start, length)) return;
+        if (out == limit) return;
         TokenNumber number;
         number.Scan(start, length);
         *out++ = number.Value();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <memory>
+#include <new>
 
 #include "parallel/worker_pool.h"
 #include "scene/parallel_scene_parser.h"
+#include "scene/scene_file.h"
 
 namespace {
 
@@ -14,17 +15,6 @@ namespace {
 constexpr std::uint64_t kFewestBytesPerVertex = 6;
 // A guess for the first block only; later blocks go by the density the file has shown so far.
 constexpr std::uint64_t kTypicalBytesPerVertex = 8;
-
-std::uint64_t FileSize(std::ifstream& file) {
-    const std::streamoff end = file.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
-    const std::streamoff start = file.rdbuf()->pubseekpos(0, std::ios::in);
-    return end > 0 && start == 0 ? static_cast<std::uint64_t>(end) : 0;
-}
-
-std::size_t ReadBlock(std::ifstream& file, char* block) {
-    file.read(block, static_cast<std::streamsize>(kSceneReadBlockSize));
-    return static_cast<std::size_t>(file.gcount());
-}
 
 // Reserves once for the whole file from the vertices per byte seen so far, so a large file grows
 // its list with one early reallocation instead of a doubling copy near the end.
@@ -47,54 +37,77 @@ void ReserveForRest(VertexList& vertices, std::size_t loadStart, std::uint64_t c
     vertices.reserve(loadStart + static_cast<std::size_t>(std::min(wanted, most)));
 }
 
+// A smaller copy may not be had when memory is short; the list keeps its spare room then.
+void TryShrink(VertexList& vertices) noexcept {
+    try {
+        vertices.shrink_to_fit();
+    } catch (const std::bad_alloc&) {}
+}
+
 // Hands back a large spare capacity left by a file whose density changed along the way.
 void TrimSpare(VertexList& vertices) {
     const std::size_t spare = vertices.capacity() - vertices.size();
     if (spare > vertices.size() / 4 && spare > 4096) {
-        vertices.shrink_to_fit();
+        TryShrink(vertices);
     }
+}
+
+// Puts the scene back as the load found it: its vertices and its start point.
+void RollBack(Scene& target, std::size_t loadStart, const Vertex& atFirstBefore) {
+    VertexList& vertices = target.MutableVertices();
+    vertices.resize(loadStart);
+    if (loadStart == 0) {
+        VertexList().swap(vertices);
+    } else {
+        TryShrink(vertices);
+    }
+    target.SetAtFirst(atFirstBefore);
+}
+
+// The body of a load whose memory may run out at any growth of the vertex list.
+bool ReadOpenedFile(SceneFile& file, Scene& target, char* block) {
+    std::size_t got = file.Read(block, kSceneReadBlockSize);
+    if (file.Failed()) {
+        return false;
+    }
+    VertexList& vertices = target.MutableVertices();
+    const std::size_t loadStart = vertices.size();
+    const Vertex atFirstBefore = target.AtFirst();
+    const std::uint64_t fileSize = file.Size();
+    try {
+        const std::uint64_t firstBlock = std::min<std::uint64_t>(fileSize, kSceneReadBlockSize);
+        vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
+
+        ParallelSceneParser parser(target, parallel::SharedWorkerPool());
+        while (got > 0 && parser.Feed(block, got)) {
+            // The density of the bytes parsed so far; the parser may still hold some back.
+            ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
+            got = file.Read(block, kSceneReadBlockSize);
+        }
+        // A read error part-way through must not pass for a complete picture.
+        if (file.Failed()) {
+            RollBack(target, loadStart, atFirstBefore);
+            return false;
+        }
+        parser.Finish();
+    } catch (const std::bad_alloc&) {
+        // A model that does not fit is no picture either: the load fails as an unreadable
+        // file does, with the scene as it was and the memory handed back.
+        RollBack(target, loadStart, atFirstBefore);
+        return false;
+    }
+    TrimSpare(vertices);
+    return true;
 }
 
 }  // namespace
 
+bool ReadScene(SceneFile& file, Scene& target) {
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[kSceneReadBlockSize]);
+    return block != nullptr && ReadOpenedFile(file, target, block.get());
+}
+
 bool LoadScene(const char* path, Scene& target) {
-    if (path == nullptr) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
-        return false;
-    }
-    const std::uint64_t fileSize = FileSize(file);
-    const std::unique_ptr<char[]> block(new char[kSceneReadBlockSize]);
-    std::size_t got = ReadBlock(file, block.get());
-    // A folder opens but cannot be read.
-    if (file.bad()) {
-        return false;
-    }
-
-    VertexList& vertices = target.MutableVertices();
-    const std::size_t loadStart = vertices.size();
-    const Vertex atFirstBefore = target.AtFirst();
-    const std::uint64_t firstBlock = std::min<std::uint64_t>(fileSize, kSceneReadBlockSize);
-    vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
-
-    ParallelSceneParser parser(target, parallel::SharedWorkerPool());
-    std::uint64_t consumed = 0;
-    while (got > 0 && parser.Feed(block.get(), got)) {
-        consumed += got;
-        ReserveForRest(vertices, loadStart, consumed, fileSize);
-        got = ReadBlock(file, block.get());
-    }
-    // A read error part-way through must not pass for a complete picture: the scene goes back
-    // to what it held and the load fails like an unreadable file.
-    if (file.bad()) {
-        vertices.resize(loadStart);
-        vertices.shrink_to_fit();
-        target.SetAtFirst(atFirstBefore);
-        return false;
-    }
-    parser.Finish();
-    TrimSpare(vertices);
-    return true;
+    SceneFile file;
+    return file.Open(path) && ReadScene(file, target);
 }

@@ -5,10 +5,17 @@
 
 #include "scene/scene_model.h"
 
+class SceneFile;
+
 // The file is read in blocks of this size; tokens may straddle two blocks.
 inline constexpr std::size_t kSceneReadBlockSize = std::size_t{1} << 20;
 
 // Appends the file's vertices to target and sets its start point where the file gives one.
 // Returns false, with target untouched, when the file cannot be opened for reading (missing, a
-// folder, no permission); otherwise reads the whole file and returns true: content never fails.
+// folder, no permission, anything but a regular file), when a read fails part-way, or when the
+// model does not fit in memory; otherwise reads the whole file and returns true: content never
+// fails.
 bool LoadScene(const char* path, Scene& target = scene);
+
+// The same for a file already opened.
+bool ReadScene(SceneFile& file, Scene& target);

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
 # smoke test, the Windows build with its tests under Wine and a short fuzzing pass of the scene
-# reader.
+# reader's two targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,8 +23,12 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks fail the tests; the suppressions name only system libraries, and every test (and every
+# child process it starts) inherits them from the environment.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions="$(pwd)/tests/platform/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xserver
 
-echo "== fuzz the scene reader"
+echo "== fuzz the scene reader (from memory and through LoadScene)"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -39,6 +39,7 @@
 #include "platform/qt/raster_surface.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 
 namespace {

@@ -71,6 +71,11 @@ public:
     // A control's own handling of a message: the list view's messages, keys for the widget.
     virtual LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
+    // Shows the wait cursor over every window of the program, or gives them their own cursors
+    // back; the display shows the change before this returns, as no event may be handled
+    // until the next call.
+    virtual void ShowWaitCursor(bool waiting) = 0;
+
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
 

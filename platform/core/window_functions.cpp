@@ -66,11 +66,6 @@ int WINAPI GetSystemMetrics(int nIndex) {
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) { return System().LoadIcon(lpIconName); }
 
-HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-    if (hInstance || lpCursorName != IDC_ARROW) return nullptr;
-    return System().LoadArrowCursor();
-}
-
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     platform::WindowSystem& system = System();
     HWND owner = system.Windows().TopLevelOf(hWnd);

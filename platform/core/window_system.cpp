@@ -26,7 +26,19 @@ WindowSystem* InstallWindowSystem(WindowSystem* system) {
 }
 
 WindowSystem::WindowSystem(WindowBackend& backend)
-    : backend_(backend), gdi_(handles_), arrowCursor_(ToHandle<HCURSOR>(handles_.Next())) {}
+    : backend_(backend),
+      gdi_(handles_),
+      arrowCursor_(ToHandle<HCURSOR>(handles_.Next())),
+      waitCursor_(ToHandle<HCURSOR>(handles_.Next())),
+      currentCursor_(arrowCursor_) {}
+
+HCURSOR WindowSystem::SetCursor(HCURSOR cursor) {
+    const HCURSOR previous = currentCursor_;
+    currentCursor_ = cursor;
+    if ((previous == waitCursor_) != (cursor == waitCursor_))
+        backend_.ShowWaitCursor(cursor == waitCursor_);
+    return previous;
+}
 
 WORD WindowSystem::RegisterClass(const WNDCLASSA* wc) {
     return wc ? windows_.RegisterClass(*wc) : 0;

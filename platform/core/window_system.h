@@ -50,6 +50,9 @@ public:
 
     HICON LoadIcon(LPCSTR name);
     HCURSOR LoadArrowCursor() { return arrowCursor_; }
+    HCURSOR LoadWaitCursor() { return waitCursor_; }
+    // Gives the one shown before.
+    HCURSOR SetCursor(HCURSOR cursor);
     const resources::Icon* IconResource(HICON icon) const;
 
     void InitCommonControls() { commonControls_ = true; }
@@ -82,6 +85,8 @@ private:
     MessageQueue queue_;
     std::map<std::uintptr_t, const resources::Icon*> icons_;
     HCURSOR arrowCursor_;
+    HCURSOR waitCursor_;
+    HCURSOR currentCursor_;
     bool commonControls_ = false;
     int modalDepth_ = 0;
 };

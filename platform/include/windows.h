@@ -194,8 +194,9 @@ struct WNDCLASSA {
 #define MB_ICONWARNING 0x00000030L
 #define MB_ICONINFORMATION 0x00000040L
 
-// Standard cursor.
+// Standard cursors.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
 
 // Pens.
 #define PS_SOLID 0
@@ -218,6 +219,9 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 int WINAPI GetSystemMetrics(int nIndex);
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+// Shows the cursor over the program's windows at once, until the next call; returns the one
+// shown before. A cursor other than the wait cursor gives the windows their own cursors back.
+HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // Dialogs.

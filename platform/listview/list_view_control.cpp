@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 
 namespace platform {
@@ -63,12 +64,19 @@ ListViewControl::~ListViewControl() {
 QWidget* ListViewControl::widget() const { return view_.data(); }
 
 LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: return SetExtendedStyle(wParam, lParam);
-    case LVM_INSERTCOLUMNA: return InsertColumn(wParam, reinterpret_cast<const LVCOLUMNA*>(lParam));
-    case LVM_INSERTITEMA: return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
-    case LVM_SETITEMA: return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
-    default: return 0;
+    // The cells report a lack of memory themselves; what Qt needs for the views may still run
+    // out, and then the message fails as a full table's does.
+    try {
+        switch (message) {
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: return SetExtendedStyle(wParam, lParam);
+        case LVM_INSERTCOLUMNA:
+            return InsertColumn(wParam, reinterpret_cast<const LVCOLUMNA*>(lParam));
+        case LVM_INSERTITEMA: return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
+        case LVM_SETITEMA: return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
+        default: return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return message == LVM_INSERTITEMA || message == LVM_INSERTCOLUMNA ? -1 : 0;
     }
 }
 

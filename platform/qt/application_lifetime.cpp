@@ -2,6 +2,7 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/viewer_application.h"
 
 #include <QApplication>
 
@@ -42,7 +43,7 @@ WindowSystem& StartDefaultSystem() {
         std::abort();
     }
     QApplication* own = nullptr;
-    if (!QApplication::instance()) own = new QApplication(g_argc, g_argv);
+    if (!QApplication::instance()) own = new ViewerApplication(g_argc, g_argv);
     auto* backend = new QtBackend();
     auto* system = new WindowSystem(*backend);
     g_platform = new DefaultPlatform{own, backend, system};

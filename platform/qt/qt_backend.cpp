@@ -2,7 +2,9 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/dialog_widget.h"
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/wait_cursor.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/qt/top_level_widget.h"
@@ -47,6 +49,7 @@ QtBackend::QtBackend()
     : keys_(std::make_unique<KeyRouter>([this](QWidget* w) { return KeyTarget(w); })),
       modalTimer_(std::make_unique<QTimer>()) {
     QCoreApplication::instance()->installEventFilter(keys_.get());
+    StartDrawingThreadsEarly();
     modalTimer_->setSingleShot(true);
     modalTimer_->setInterval(0);
     QObject::connect(modalTimer_.get(), &QTimer::timeout, [] {
@@ -214,6 +217,8 @@ LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPA
     }
     return lastListView_->HandleMessage(message, wParam, lParam);
 }
+
+void QtBackend::ShowWaitCursor(bool waiting) { ShowWaitCursorNow(waiting); }
 
 int QtBackend::ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

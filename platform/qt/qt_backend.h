@@ -42,6 +42,7 @@ public:
     void Focus(HWND control) override;
     LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    void ShowWaitCursor(bool waiting) override;
     int ScreenWidth() override;
     int ScreenHeight() override;
 

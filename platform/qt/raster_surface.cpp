@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace platform {
 
@@ -127,15 +128,21 @@ void RasterSurface::DrawBatch() {
         fallback_.reset();
         const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()),
                                       image->width(), image->height(), image->bytesPerLine() / 4};
-        if (work_.Height() == image->height()) {
-            std::swap(batch_, rendering_);
-            // More bands than threads: the workers take them while this thread records the
-            // next batch, and it takes those left when it comes back.
-            StartBands(surface, work_.Split(2 * RasterThreads()));
-        } else {
-            // Resized while painting: the rows recorded no longer fit, the rasterizer shares them out.
-            batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), RasterThreads());
-        }
+        // Drawing needs a little memory of its own; without it the batch is passed over, and
+        // the paint shows less.
+        try {
+            if (work_.Height() == image->height()) {
+                std::swap(batch_, rendering_);
+                // More bands than threads: the workers take them while this thread records the
+                // next batch, and it takes those left when it comes back.
+                StartBands(surface, work_.Split(2 * RasterThreads()));
+            } else {
+                // Resized while painting: the rows recorded no longer fit, the rasterizer shares
+                // them out.
+                batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()),
+                              RasterThreads());
+            }
+        } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();
     if (image) work_.Reset(image->height());
@@ -156,10 +163,13 @@ void RasterSurface::StartBands(const raster::Surface& surface, const std::vector
             if (cut.top < cut.bottom && cut.left < cut.right) bandClips_[b].push_back(cut);
         }
     }
-    drawBand_ = [this, surface](int band) {
+    // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
+    drawBand_ = [this, surface](int band) noexcept {
         const std::vector<raster::Rect>& clip = bandClips_[static_cast<std::size_t>(band)];
-        if (!clip.empty())
-            rendering_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
+        try {
+            if (!clip.empty())
+                rendering_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
+        } catch (const std::bad_alloc&) {}
     };
     parallel::SharedWorkerPool().Start(static_cast<int>(bands), drawBand_);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "parallel/worker_pool.h"
 #include "platform/raster/clip_spans.h"
@@ -51,19 +52,33 @@ bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Bru
         static_cast<std::size_t>(count) > kMaxPoints - points_.size()) {
         return false;
     }
-    if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
-        styles_.push_back({pen, brush});
+    const std::size_t styles = styles_.size();
+    const std::size_t records = records_.size();
+    const std::size_t pointCount = points_.size();
+    try {
+        if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
+            styles_.push_back({pen, brush});
+        }
+        records_.push_back({static_cast<std::uint32_t>(points_.size()),
+                            static_cast<std::uint32_t>(count),
+                            static_cast<std::uint32_t>(styles_.size() - 1)});
+        points_.insert(points_.end(), points, points + count);
+    } catch (const std::bad_alloc&) {
+        // Out of memory is out of room: the batch stays as it was, to be drawn and cleared.
+        styles_.resize(styles);
+        records_.resize(records);
+        points_.resize(pointCount);
+        return false;
     }
-    records_.push_back({static_cast<std::uint32_t>(points_.size()),
-                        static_cast<std::uint32_t>(count),
-                        static_cast<std::uint32_t>(styles_.size() - 1)});
-    points_.insert(points_.end(), points, points + count);
     return true;
 }
 
 void PolygonBatch::Reserve(std::size_t polygons, std::size_t points) {
-    records_.reserve(polygons);
-    points_.reserve(std::min(points, kMaxPoints));
+    // Only a head start: without it the batch grows as polygons come.
+    try {
+        records_.reserve(polygons);
+        points_.reserve(std::min(points, kMaxPoints));
+    } catch (const std::bad_alloc&) {}
 }
 
 void PolygonBatch::Render(const Surface& surface, int bandCount) const {
@@ -101,11 +116,17 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
             }
         }
     };
+    // Rows whose drawing runs out of memory stay as they were; nothing leaves a worker.
+    auto drawRowsOrSkip = [&](int part) noexcept {
+        try {
+            drawRows(part);
+        } catch (const std::bad_alloc&) {}
+    };
     if (parts == 1) {
-        drawRows(0);
+        drawRowsOrSkip(0);
         return;
     }
-    parallel::SharedWorkerPool().Run(parts, drawRows);
+    parallel::SharedWorkerPool().Run(parts, drawRowsOrSkip);
 }
 
 void PolygonBatch::Clear() {

@@ -30,7 +30,8 @@ class PolygonBatch {
 public:
     // Records the polygon with copies of its points, pen and brush. False, recording nothing,
     // for a null array or fewer than two points (the platform's Polygon fails on those too),
-    // and when the batch cannot hold more points (Render and Clear it, then add again).
+    // and when the batch cannot hold more points or get memory for them (Render and Clear it,
+    // then add again).
     bool Add(const Point* points, int count, const Pen& pen, const Brush& brush);
     // Room for so many polygons and points, so a large batch grows without being copied.
     void Reserve(std::size_t polygons, std::size_t points);

@@ -24,6 +24,7 @@
 #include "platform/core/window_system.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 
 namespace {

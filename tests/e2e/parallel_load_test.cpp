@@ -8,8 +8,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "scene/scene_model.h"
 #include "scene/scene_text_parser.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 
 namespace {
@@ -93,12 +92,8 @@ std::string SceneText() {
 
 TEST(ParallelLoad, ModelAndTableAreThoseOfASingleThreadedLoad) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char pattern[] = "/tmp/veltrano-parallel-load-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
-    const std::string path = (dir / "scene.txt").string();
-    std::ofstream(path, std::ios::binary) << SceneText();
+    const std::string path = e2e::WriteFile(e2e::MakeFixtureDir() / "scene.txt", SceneText());
     EXPECT_EXIT(LoadAndCompare(path), ::testing::ExitedWithCode(0), "");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

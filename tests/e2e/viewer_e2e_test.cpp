@@ -24,12 +24,19 @@
 #include "app/message_boxes.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 
 namespace {
 
+using e2e::AnswerFileDialog;
 using e2e::Check;
+using e2e::ChooseMenu;
+using e2e::ExpectBox;
+using e2e::MakeFixtureDir;
+using e2e::PressButton;
 using e2e::UserScript;
+using e2e::WriteFile;
 
 const QString kLoadItem = QString::fromUtf8("Загрузка...");
 const QString kQuitItem = QString::fromUtf8("Выход");
@@ -52,24 +59,6 @@ const VertexList kProbeVertices = {
     {5, 5, 5},        {6, 6, 6},
 };
 constexpr int kProbeTriangle = 1;
-
-std::filesystem::path MakeFixtureDir() {
-    char pattern[] = "/tmp/veltrano-e2e-XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
-    static std::filesystem::path toRemove;
-    toRemove = dir;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(toRemove, ignored);
-    });
-    return dir;
-}
-
-std::string WriteFile(const std::filesystem::path& path, const char* text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-}
 
 bool SameModel(const VertexList& a, const VertexList& b) {
     if (a.size() != b.size()) {
@@ -99,45 +88,9 @@ VertexList Map(const VertexList& model, Vertex (*f)(const Vertex&)) {
 
 std::shared_ptr<VertexList> Snapshot() { return std::make_shared<VertexList>(); }
 
-// The box on screen shows this text, caption and icon and has this owner; then OK.
-void ExpectBox(UserScript& script, const QString& text, const QString& caption,
-               QMessageBox::Icon icon, bool ownedByDialog) {
-    script.WaitFor("a box \"" + caption.toStdString() + "\"",
-                   [] { return e2e::OpenMessageBox() != nullptr; });
-    script.Do("read and dismiss \"" + caption.toStdString() + "\"", [=] {
-        QMessageBox* box = e2e::OpenMessageBox();
-        Check(box->text() == text, "box text: " + box->text().toStdString());
-        Check(box->windowTitle() == caption, "box caption: " + box->windowTitle().toStdString());
-        Check(box->icon() == icon, "box icon of " + caption.toStdString());
-        QWidget* owner = box->parentWidget();
-        const bool dialogOwns = owner != nullptr && owner->window() == e2e::ControlDialog();
-        Check(ownedByDialog ? dialogOwns : owner == nullptr,
-              "owner of the box " + caption.toStdString());
-        e2e::DismissMessageBox(box);
-    });
-}
-
 void ExpectNoBoxFor(UserScript& script, int ms, const std::string& why) {
     script.Pause(ms);
     script.Do("no box: " + why, [why] { Check(e2e::OpenMessageBox() == nullptr, why); });
-}
-
-void ChooseMenu(UserScript& script, const QString& item) {
-    script.Step(
-        "menu " + item.toStdString(), [item] { return e2e::MenuItem(item) != nullptr; },
-        [item] { e2e::MenuItem(item)->trigger(); });
-}
-
-void PressButton(UserScript& script, const QString& text) {
-    script.Step(
-        "button " + text.toStdString(), [text] { return e2e::DialogButton(text) != nullptr; },
-        [text] { e2e::DialogButton(text)->click(); });
-}
-
-void AnswerFileDialog(UserScript& script, const std::string& path) {
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path] { e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path)); });
 }
 
 void ExpectIdle(UserScript& script, const std::string& when) {

@@ -1,7 +1,5 @@
 #include "tests/e2e/viewer_widgets.h"
 
-#include "tests/e2e/user_script.h"
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -176,23 +174,6 @@ std::vector<QPoint> PixelsInsideButOutside(const ScreenTriangle& in, const Scree
         }
     }
     return pixels;
-}
-
-void LoadThroughDialog(UserScript& script, const std::string& path,
-                       std::function<void()> beforeAnswer) {
-    const QString load = QString::fromUtf8("Загрузка...");
-    script.Step(
-        "menu", [load] { return MenuItem(load) != nullptr; },
-        [load] { MenuItem(load)->trigger(); });
-    script.Step(
-        "Load", [] { return DialogButton("Load") != nullptr; },
-        [] { DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return OpenFileDialog() != nullptr; },
-        [path, beforeAnswer] {
-            if (beforeAnswer) beforeAnswer();
-            AnswerFileDialog(OpenFileDialog(), QString::fromStdString(path));
-        });
 }
 
 }  // namespace e2e

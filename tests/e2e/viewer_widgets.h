@@ -7,8 +7,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "scene/scene_model.h"
@@ -40,11 +38,6 @@ std::vector<QString> DialogStaticTexts();
 // Puts the path into the file dialog's name field and presses Enter.
 void AnswerFileDialog(QFileDialog* dialog, const QString& path);
 
-class UserScript;
-// The steps of a load as a user makes it: the menu's "Загрузка...", the dialog's Load, the
-// file dialog answered with the path; beforeAnswer, when given, runs just before the answer.
-void LoadThroughDialog(UserScript& script, const std::string& path,
-                       std::function<void()> beforeAnswer = {});
 // Clicks the box's OK button.
 void DismissMessageBox(QMessageBox* box);
 

@@ -6,7 +6,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
+
+#ifndef _WIN32
+#include "tests/support/address_space.h"
+#endif
 
 // The process's globals, which the viewer defines with its other global records.
 Scene scene;
@@ -177,6 +184,80 @@ TEST(VertexTransforms, PreparingTheStagingListLeavesModelAndListAsTheyWere) {
     ExpectSameBits(s.At(0), {1.0, 2.0, 3.0});
     ExpectSameBits(s.At(1), {-4.0, 5.0, 6.0});
 }
+
+// Without room for the staging list the vertices are rewritten where they are, with the same
+// bits: each new vertex depends only on its own old coordinates.
+TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {
+    const double c = std::cos(TURN_ANGLE);
+    const double s = std::sin(TURN_ANGLE);
+    const MatrixTransfer matrices[] = {
+        {{{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
+        {{{1.001, 0, 0, 0}, {0, 1.001, 0, 0}, {0, 0, 1, 3}, {0, 0, 0, 1}}},
+        {{{1, 0, 0, -0.5}, {0, 1, 0, 0.25}, {0, 0, 1, -1.0 / 3}, {0, 0, 0, 1}}},
+        {{{0.1, -7, 1e300, 3}, {DBL_MIN, -0.0, 2.5, -1e-300}, {-1, 1, 1, 0}, {0, 0, 0, 1}}},
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Vertex vertices[] = {
+        {1, 2, 3},
+        {-0.0, 0.0, -0.0},
+        {inf, -inf, 1},
+        {std::nan(""), 1, 2},
+        {DBL_TRUE_MIN, DBL_MAX, -DBL_MAX},
+        {-2147483648.0, 2147483647.0, 1e-9},
+    };
+    for (const MatrixTransfer& m : matrices) {
+        Scene staged;
+        for (const Vertex& v : vertices) {
+            staged.Append(v);
+        }
+        Scene inPlace = staged;
+        VertexList staging;
+        ApplyMatrixTransfer(m, staged, staging);
+        ApplyMatrixTransferInPlace(m, inPlace);
+        for (int i = 0; i < staged.Count(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameBits(inPlace.At(i), staged.At(i));
+        }
+    }
+}
+
+#ifndef _WIN32
+// Address-space limits are POSIX's: the Windows build leaves this out.
+// In a child whose address space leaves no room for a staging list of the model's size.
+[[noreturn]] void TurnWithoutRoomForStaging() {
+    constexpr int kVertices = 2'000'000;
+    Scene model;
+    model.Reserve(kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        model.Append({i * 0.5, -i * 0.25, i % 1000 * 3.0});
+    }
+    Scene expected = model;
+    VertexList staging;
+    TurnLeft(expected, staging);
+    if (!scarce_memory::LeaveOnly(std::size_t{8} << 20)) {
+        std::_Exit(2);
+    }
+    // The limit must really refuse a list of the model's size.
+    if (char* probe = new (std::nothrow) char[sizeof(Vertex) * kVertices]) {
+        delete[] probe;
+        std::_Exit(3);
+    }
+    TurnLeft(model, staging);
+    for (int i = 0; i < kVertices; ++i) {
+        if (std::memcmp(&model.At(i), &expected.At(i), sizeof(Vertex)) != 0) {
+            std::_Exit(4);
+        }
+    }
+    std::_Exit(staging.capacity() == 0 ? 0 : 5);
+}
+
+TEST(VertexTransforms, WithoutRoomForStagingTheModelTurnsInPlace) {
+    if (!scarce_memory::kLimitsApply) {
+        GTEST_SKIP() << scarce_memory::kNoLimitsReason;
+    }
+    EXPECT_EXIT(TurnWithoutRoomForStaging(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(VertexTransforms, DefaultsActOnTheProcessGlobals) {
     scene = SceneOf({{100.0, 0.0, 5.0}});

@@ -84,6 +84,9 @@ public:
         return 0;
     }
 
+    void ShowWaitCursor(bool waiting) override {
+        log.push_back(waiting ? "wait cursor" : "own cursors");
+    }
     int ScreenWidth() override { return 1280; }
     int ScreenHeight() override { return 1024; }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace platform::testing {
 namespace {
 
@@ -291,6 +293,35 @@ TEST_F(QtWindowTest, SystemMetricsGiveThePrimaryScreenSize) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width());
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height());
     EXPECT_GT(screen.width(), 0);
+}
+
+// An event whose handling runs out of memory is given up; the loop and later events go on.
+TEST_F(QtWindowTest, AnEventThatRunsOutOfMemoryIsGivenUp) {
+    struct Greedy : QObject {
+        int handled = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            if (++handled == 1) throw std::bad_alloc();
+            return true;
+        }
+    } greedy;
+    QCoreApplication::postEvent(&greedy, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&greedy, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(greedy.handled, 2);
+}
+
+// Over every window of the program at once, without a round of the event loop.
+TEST_F(QtWindowTest, TheWaitCursorCoversTheProgramUntilTheArrowComesBack) {
+    HWND hwnd = NewWindow("Veltrano");
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(TopLevel(hwnd)->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(QtWindowTest, ResourcesLoadByNameWithoutRegardToCase) {

@@ -384,6 +384,25 @@ TEST_F(WindowSystemTest, DialogCreationFailsForUnknownTemplatesAndListViewsBefor
     EXPECT_TRUE(g_received.empty());
 }
 
+// The display is told only when the wait cursor comes or goes, and SetCursor gives the cursor
+// it replaces.
+TEST_F(WindowSystemTest, SetCursorShowsTheWaitCursorUntilAnotherIsSet) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_NE(wait, arrow);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)), nullptr);
+
+    const std::vector<std::pair<HCURSOR, HCURSOR>> steps = {
+        // set     gives back
+        {wait, arrow}, {wait, wait}, {arrow, wait}, {arrow, arrow}, {wait, arrow}, {nullptr, wait},
+    };
+    for (const auto& [set, previous] : steps) EXPECT_EQ(SetCursor(set), previous);
+    const std::vector<std::string> expected = {"wait cursor", "own cursors", "wait cursor",
+                                               "own cursors"};
+    EXPECT_EQ(backend_.log, expected);
+}
+
 class DialogKeyboardTest : public WindowSystemTest {
 protected:
     DialogKeyboardTest() {

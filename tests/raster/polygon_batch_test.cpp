@@ -5,10 +5,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/raster/polygon_batch.h"
 #include "tests/raster/reference_scenes.h"
+#include "tests/support/address_space.h"
 
 namespace rastertest {
 namespace {
@@ -221,6 +223,38 @@ TEST(PolygonBatch, WidePensAtExtremeCornersStayInBounds) {
     // The widest pen covers the whole surface.
     EXPECT_EQ(canvas.At(0, 0), kRed);
     EXPECT_EQ(canvas.At(63, 47), kRed);
+}
+
+// In a child whose memory runs out while the batch grows: Add says no instead of throwing, the
+// batch keeps every polygon it took, draws them, and takes new ones once drawn and cleared.
+[[noreturn]] void FillBatchUntilMemoryRunsOut() {
+    const Point corners[3] = {{10, 10}, {30, 12}, {15, 28}};
+    const Pen pen{1, 0xFFFFFFFFu, true};
+    const Brush brush{kGreen, true};
+    PolygonBatch batch;
+    Canvas canvas(40, 40);
+    if (!scarce_memory::LeaveOnly(std::size_t{48} << 20)) {
+        std::_Exit(2);
+    }
+    std::size_t taken = 0;
+    while (batch.Add(corners, 3, pen, brush)) {
+        ++taken;
+    }
+    if (taken == 0 || batch.Size() != taken) {
+        std::_Exit(3);
+    }
+    batch.Render(canvas.AsSurface(), 1);
+    batch.Clear();
+    const bool takesMore = batch.Add(corners, 3, pen, brush);
+    scarce_memory::Lift();
+    std::_Exit(canvas.At(18, 16) == kGreen && takesMore ? 0 : 4);
+}
+
+TEST(PolygonBatch, WhenMemoryRunsOutAddSaysNoAndTheBatchDrawsWhatItHas) {
+    if (!scarce_memory::kLimitsApply) {
+        GTEST_SKIP() << scarce_memory::kNoLimitsReason;
+    }
+    EXPECT_EXIT(FillBatchUntilMemoryRunsOut(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

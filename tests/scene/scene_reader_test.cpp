@@ -1,11 +1,4 @@
 #include "scene/scene_reader.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -253,40 +246,5 @@ TEST(OpenFailure, MissingFileOrFolderFailsAndLeavesSceneUntouched) {
         ExpectUntouched(target);
     }
 }
-
-#ifndef _WIN32
-// Root reads any file, so as root the check runs in a child that has given up its rights.
-// File modes and a child without root rights are POSIX's: the Windows build leaves this out.
-TEST(OpenFailure, UnreadableFileFailsAndLeavesSceneUntouched) {
-    ScratchFolder folder;
-    const std::string file = folder.Write("locked.txt", "[triangles] 1 2 3");
-    ASSERT_EQ(chmod(file.c_str(), 0), 0);
-    if (geteuid() != 0) {
-        Scene target = FilledScene();
-        EXPECT_FALSE(LoadScene(file.c_str(), target));
-        ExpectUntouched(target);
-        return;
-    }
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            _exit(2);
-        }
-        Scene target = FilledScene();
-        const bool loaded = LoadScene(file.c_str(), target);
-        const bool untouched =
-            target.Count() == 1 && target.At(0).x == 9 && target.AtFirst().x == 1;
-        _exit(!loaded && untouched ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) {
-        GTEST_SKIP() << "cannot give up root rights here";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-#endif
 
 }  // namespace

@@ -1,0 +1,258 @@
+// Loads a user cannot trust, end to end through the real file dialog: a named pipe, memory that
+// runs out for the model, for the table and for a transform's staging list, and the wait cursor
+// over a long load. Each runs the whole viewer in a child process of its own; the memory limits
+// are set from inside it, just before the load or the key press they are meant for.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app_state.h"
+#include "geometry/vertex_transforms.h"
+#include "scene/scene_model.h"
+#include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
+#include "tests/e2e/viewer_widgets.h"
+#include "tests/support/address_space.h"
+
+namespace {
+
+using e2e::Check;
+using e2e::UserScript;
+
+const QString kLoadItem = QString::fromUtf8("Загрузка...");
+const QString kQuitItem = QString::fromUtf8("Выход");
+const QString kCannotOpen =
+    QString::fromUtf8("Файл не может быть открыт в данный момент. Повторите запрос позднее");
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr int kLongLoadMs = 120000;
+
+// The same right triangle over and over, at the picture's origin and without "[at_first]", so
+// that no drift step moves the model.
+std::string TriangleFile(int triangles) {
+    const std::string line = "0 0 0 200 0 0 0 200 0\n";
+    std::string text = "[triangles]\n";
+    text.reserve(text.size() + line.size() * static_cast<std::size_t>(triangles));
+    for (int t = 0; t < triangles; ++t) {
+        text += line;
+    }
+    return e2e::WriteFile(e2e::MakeFixtureDir() / "triangles.txt", text);
+}
+
+// Chooses the path in the file dialog; `onChosen` runs once the dialog has taken it, before the
+// viewer opens it.
+void ChooseFile(UserScript& script, const std::string& path, std::function<void()> onChosen) {
+    e2e::ChooseMenu(script, kLoadItem);
+    e2e::PressButton(script, "Load");
+    script.Step(
+        "choose " + path, [] { return e2e::OpenFileDialog() != nullptr; },
+        [path, onChosen] {
+            QFileDialog* dialog = e2e::OpenFileDialog();
+            QObject::connect(dialog, &QFileDialog::fileSelected, onChosen);
+            e2e::AnswerFileDialog(dialog, QString::fromStdString(path));
+        });
+}
+
+void ExpectCannotOpen(UserScript& script) {
+    e2e::ExpectBox(script, kCannotOpen, "Actung", QMessageBox::Information, true);
+}
+
+bool PictureGreenAtTheTriangle() {
+    const QImage picture = e2e::Picture();
+    const QPoint inside = e2e::PictureOrigin() + QPoint(50, 50);
+    return picture.valid(inside) && e2e::IsGreen(picture.pixel(inside));
+}
+
+void ExpectTheTriangleDrawn(UserScript& script) {
+    script.WaitFor(
+        "the picture", [] { return viewerFlags.pictureReady() && PictureGreenAtTheTriangle(); },
+        kLongLoadMs);
+}
+
+class HostileLoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        if (!scarce_memory::kLimitsApply && limitsMemory_) {
+            GTEST_SKIP() << scarce_memory::kNoLimitsReason;
+        }
+    }
+    bool limitsMemory_ = false;
+};
+
+class ScarceMemoryTest : public HostileLoadTest {
+protected:
+    ScarceMemoryTest() { limitsMemory_ = true; }
+};
+
+// A pipe has no end: it is refused at once, however long its writer waits.
+[[noreturn]] void ChooseAPipe() {
+    const std::string path = (e2e::MakeFixtureDir() / "pipe.txt").string();
+    Check(mkfifo(path.c_str(), 0600) == 0, "a named pipe");
+    UserScript script;
+    ChooseFile(script, path, [] {});
+    ExpectCannotOpen(script);
+    script.RunViewer();
+}
+
+TEST_F(HostileLoadTest, ANamedPipeCannotBeOpenedAndEndsWithCodeOne) {
+    EXPECT_EXIT(ChooseAPipe(), ::testing::ExitedWithCode(1), "");
+}
+
+// Six million vertices, 144 MB, with 64 MB of address space left: the load fails like an
+// unreadable file, with the scene empty again.
+[[noreturn]] void ModelLargerThanTheMemoryLeft() {
+    const std::string path = TriangleFile(2'000'000);
+    UserScript script;
+    ChooseFile(script, path,
+               [] { Check(scarce_memory::LeaveOnly(64 * kMiB), "the address space limited"); });
+    ExpectCannotOpen(script);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, AModelThatDoesNotFitEndsLikeAnUnreadableFile) {
+    EXPECT_EXIT(ModelLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(1), "");
+}
+
+// Room for the model of a million triangles and for 24 MB more: the table keeps the rows it
+// could store (with a byte a cell these are all of them) and the picture comes.
+[[noreturn]] void TableLargerThanTheMemoryLeft() {
+    constexpr int kTriangles = 1'000'000;
+    const std::string path = TriangleFile(kTriangles);
+    // The vertex list as the reader sizes it for this file, and the block it grew from.
+    const std::size_t model = sizeof(Vertex) * (3 * kTriangles + 3 * kTriangles / 16 + 1024);
+    UserScript script;
+    ChooseFile(script, path, [model] {
+        Check(scarce_memory::LeaveOnly(model + 8 * kMiB + 24 * kMiB), "the address space limited");
+    });
+    ExpectTheTriangleDrawn(script);
+    script.Pause(300);
+    script.Do("the model whole, the table cut short, no notice", [] {
+        Check(scene.Count() == 3 * kTriangles, "vertices: " + std::to_string(scene.Count()));
+        const int rows = e2e::VertexTable()->rowCount();
+        Check(rows > 0 && rows <= kTriangles, "table rows: " + std::to_string(rows));
+        Check(e2e::OpenMessageBox() == nullptr, "no notice");
+        Check(scarce_memory::Lift(), "the address space given back");
+    });
+    e2e::ChooseMenu(script, kQuitItem);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
+    EXPECT_EXIT(TableLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(0), "");
+}
+
+// A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: no staging list, the
+// model turned in place to the same bits, and repainted.
+[[noreturn]] void TurnWithoutRoomForStaging() {
+    const std::string path = TriangleFile(300'000);
+    auto expected = std::make_shared<VertexList>();
+    UserScript script;
+    ChooseFile(script, path, [] {});
+    ExpectTheTriangleDrawn(script);
+    script.Do("limit the memory and press Left", [expected] {
+        Scene copy;
+        copy.MutableVertices() = scene.Vertices();
+        VertexList staging;
+        TurnLeft(copy, staging);
+        *expected = copy.Vertices();
+        Check(scarce_memory::LeaveOnly(8 * kMiB), "the address space limited");
+        QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
+    });
+    script.WaitFor(
+        "the turned model",
+        [expected] {
+            return std::memcmp(scene.Vertices().data(), expected->data(),
+                               expected->size() * sizeof(Vertex)) == 0;
+        },
+        kLongLoadMs);
+    script.Do("give the memory back", [] {
+        Check(scene.Count() == 900'000, "the model stays whole");
+        Check(scarce_memory::Lift(), "the address space given back");
+    });
+    e2e::ChooseMenu(script, kQuitItem);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, ATurnWithoutRoomForStagingTurnsTheModelInPlace) {
+    EXPECT_EXIT(TurnWithoutRoomForStaging(), ::testing::ExitedWithCode(0), "");
+}
+
+// Whether the process holds the file open: the reader is then inside the load.
+bool FileIsOpen(const std::string& path) {
+    DIR* fds = opendir("/proc/self/fd");
+    bool open = false;
+    char target[PATH_MAX];
+    for (dirent* entry = fds ? readdir(fds) : nullptr; entry != nullptr && !open;
+         entry = readdir(fds)) {
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        open = length > 0 &&
+               path.compare(0, std::string::npos, target, static_cast<std::size_t>(length)) == 0;
+    }
+    if (fds != nullptr) {
+        closedir(fds);
+    }
+    return open;
+}
+
+// A watcher looks on from another thread while the loop stands still: whenever the file is open,
+// the cursor must be the wait cursor. Afterwards the windows have their own arrow again.
+[[noreturn]] void WaitCursorDuringALongLoad() {
+    const std::string path = TriangleFile(300'000);
+    struct Watch {
+        std::atomic<bool> stop{false};
+        std::atomic<int> openSamples{0};
+        std::atomic<int> otherCursorSamples{0};
+        std::thread thread;
+    };
+    auto watch = std::make_shared<Watch>();
+    UserScript script;
+    ChooseFile(script, path, [watch, path] {
+        watch->thread = std::thread([watch, path] {
+            while (!watch->stop) {
+                if (FileIsOpen(path)) {
+                    ++watch->openSamples;
+                    const QCursor* cursor = QGuiApplication::overrideCursor();
+                    if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) {
+                        ++watch->otherCursorSamples;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    });
+    ExpectTheTriangleDrawn(script);
+    script.Do("the wait cursor during the load, the arrow after it", [watch] {
+        watch->stop = true;
+        watch->thread.join();
+        Check(watch->openSamples > 0, "the watcher saw the load");
+        Check(watch->otherCursorSamples == 0, std::to_string(watch->otherCursorSamples) + " of " +
+                                                  std::to_string(watch->openSamples) +
+                                                  " looks during the load saw another cursor");
+        Check(QGuiApplication::overrideCursor() == nullptr, "the windows' own cursors are back");
+        Check(e2e::MainWindow()->cursor().shape() == Qt::ArrowCursor, "the arrow");
+    });
+    e2e::ChooseMenu(script, kQuitItem);
+    script.RunViewer();
+}
+
+TEST_F(HostileLoadTest, TheWaitCursorShowsFromTheChosenFileToThePicture) {
+    EXPECT_EXIT(WaitCursorDuringALongLoad(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
