@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Veltrano needs to build, run, test, benchmark and fuzz,
-# only when something is missing.
+# Installs the Debian packages Veltrano needs, only when something is missing.
+#   scripts/install-deps.sh run         what building and running the viewer needs:
+#                                       the compiler, CMake and Qt
+#   scripts/install-deps.sh [test]      all of it: also what the tests, the benchmarks, the
+#                                       fuzzing pass and the package and its test need
+#   scripts/install-deps.sh screenshot  what docs/take_screenshot.sh needs
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6widgets6 qt6-qpa-plugins libgl-dev
+run_packages=(
+  build-essential cmake
+  qt6-base-dev qt6-qpa-plugins
+)
+test_packages=(
+  "${run_packages[@]}"
+  ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
-  xvfb xauth xdotool x11-utils imagemagick libxfixes-dev
-  fonts-dejavu-core
+  xvfb xauth xdotool x11-utils imagemagick libxfixes-dev fonts-dejavu-core
+  dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
 )
+screenshot_packages=(
+  "${run_packages[@]}"
+  xvfb xauth xdotool x11-utils imagemagick openbox
+)
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  screenshot) packages=("${screenshot_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [run|test|screenshot]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

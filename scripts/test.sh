@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test, the Windows build with its tests under Wine and a short fuzzing pass of the scene
-# reader's two targets.
+# smoke test, the Windows build with its tests under Wine, a short fuzzing pass of the scene
+# reader's two targets and the Debian package's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,7 +14,8 @@ echo "== formatting"
 scripts/check-format.sh
 
 echo "== build and test"
-BUILD_DIR=build scripts/build.sh
+# Tests and benchmarks on, also in a build folder that scripts/run.sh made without them.
+BUILD_DIR=build scripts/build.sh -DVELTRANO_TESTS=ON -DVELTRANO_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Windows build and tests under Wine"
@@ -32,3 +33,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 
 echo "== fuzz the scene reader (from memory and through LoadScene)"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+echo "== package"
+# Built and checked with lintian, then installed, used and removed in a fresh Debian root.
+status=0
+tests/package/package_test.sh || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

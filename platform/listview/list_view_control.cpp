@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include <cstring>
@@ -32,6 +33,15 @@ ListViewControl::ListViewControl(QWidget* parent)
     : model_(std::make_unique<ListViewModel>()), view_(new QTableView(parent)) {
     QTableView* view = view_.data();
     view->setModel(model_.get());
+    // The columns are narrow (30 pixels for the coordinates): what the view cuts short with an
+    // ellipsis, the tooltip shows whole. The item delegate keeps this margin on either side.
+    model_->SetTextFits([view = view_](const QModelIndex& index, const QString& text) {
+        if (!view) return true;
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        return view->fontMetrics().horizontalAdvance(text) <=
+               view->visualRect(index).width() - 2 * margin;
+    });
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);

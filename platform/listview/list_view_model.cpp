@@ -111,9 +111,11 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= announcedRows_ || index.column() >= columns()) {
         return {};
     }
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const std::string_view bytes = cells_.Text(index.row(), index.column());
-        return DecodeAnsi(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QString text = DecodeAnsi(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (role == Qt::ToolTipRole && (!textFits_ || textFits_(index, text))) return {};
+        return text;
     }
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     return {};

@@ -11,6 +11,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     bool SetCell(int row, int cell, const char* text);
     // Tells the views everything not yet announced.
     void Flush();
+    // Whether a cell's decoded text fits the cell as the view shows it; a text that does not
+    // is offered whole as the cell's tooltip.
+    using TextFits = std::function<bool(const QModelIndex& index, const QString& text)>;
+    void SetTextFits(TextFits fits) { textFits_ = std::move(fits); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -60,6 +66,7 @@ private:
 
     CellTable cells_;
     std::vector<QString> headers_;
+    TextFits textFits_;
     int announcedRows_ = 0;
     int changedFirst_ = -1;  // announced rows changed since the last flush, first to last
     int changedLast_ = -1;

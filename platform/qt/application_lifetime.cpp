@@ -1,8 +1,9 @@
 #include "platform/qt/application_lifetime.h"
 
 #include "platform/core/window_system.h"
+#include "platform/qt/display_opening.h"
+#include "platform/qt/process_arguments.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/viewer_application.h"
 
 #include <QApplication>
 
@@ -13,11 +14,6 @@ namespace platform {
 
 namespace {
 
-// Constant-initialised, so they are valid however early the first call comes, and they
-// outlive the QApplication, which keeps references to them.
-int g_argc = 1;
-char g_programName[] = "veltrano";
-char* g_argv[] = {g_programName, nullptr};
 char g_moduleTag = 0;
 
 struct DefaultPlatform {
@@ -43,7 +39,7 @@ WindowSystem& StartDefaultSystem() {
         std::abort();
     }
     QApplication* own = nullptr;
-    if (!QApplication::instance()) own = new ViewerApplication(g_argc, g_argv);
+    if (!QApplication::instance()) own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
     auto* backend = new QtBackend();
     auto* system = new WindowSystem(*backend);
     g_platform = new DefaultPlatform{own, backend, system};

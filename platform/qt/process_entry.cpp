@@ -1,18 +1,18 @@
-// The process entry: the program's WinMain with the command line after the program name,
-// then the platform's orderly end. exit() from anywhere inside still ends it through the
-// platform's exit handler.
+// The process entry: the program's WinMain with the command line after the program name, less
+// Qt's own options, then the platform's orderly end. A process that ends through exit() leaves
+// the platform to the end of the process (see application_lifetime.cpp).
 #include <windows.h>
 
+#include "platform/core/window_system.h"
 #include "platform/qt/application_lifetime.h"
+#include "platform/qt/process_arguments.h"
 
 #include <string>
 
-int main(int argc, char** argv) {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+int main() {
+    // Qt takes its own options out of the arguments as it starts; WinMain gets the rest.
+    platform::System();
+    std::string commandLine = platform::WinMainCommandLine();
     int exitCode = WinMain(platform::ModuleInstance(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
     platform::ShutdownPlatform();
     return exitCode;

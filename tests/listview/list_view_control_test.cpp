@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <climits>
 #include <cstring>
@@ -406,6 +407,38 @@ TEST(ListViewControl, SettingCellsOverAndOverKeepsMemoryBoundedAndOtherCellsInta
             EXPECT_EQ(list.cellText(row, column).toStdString(), expected) << row << "," << column;
         }
     }
+}
+
+TEST(ListViewControl, ACellCutShortShowsItsWholeTextAsATooltip) {
+    ListViewControl list(nullptr);
+    InsertColumn(list, 0, "x:=");
+    InsertColumn(list, 1, "y:=");
+    InsertItem(list, 0, "7.");
+    SetItem(list, 0, 1, "-2.1e+009");
+    QTableView* view = ViewOf(list);
+    view->resize(300, 200);
+    view->show();
+    TurnEventLoop();
+    const QAbstractItemModel* model = view->model();
+    const auto tooltip = [&](int column) {
+        return model->data(model->index(0, column), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(view->columnWidth(1), 30);
+    EXPECT_EQ(tooltip(0), QString());  // fits: no tooltip
+    EXPECT_EQ(tooltip(1), "-2.1e+009");
+    EXPECT_EQ(Shown(list, 0, 1), "-2.1e+009");  // the text itself stays whole
+
+    // Hovering the cut cell shows the tooltip.
+    const QPoint cell = view->visualRect(model->index(0, 1)).center();
+    QHelpEvent hover(QEvent::ToolTip, cell, view->viewport()->mapToGlobal(cell));
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "-2.1e+009");
+
+    // A column dragged wide enough shows the whole text, and the tooltip goes.
+    view->setColumnWidth(1, 200);
+    EXPECT_EQ(tooltip(1), QString());
+    QToolTip::hideText();
 }
 
 TEST(ListViewControl, OtherMessagesReturnZero) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +27,20 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-ProbeRun RunProbe(const std::string& mode) {
-    std::string out = testing::TempDir() + "probe_out_" + mode + ".txt";
-    std::string err = testing::TempDir() + "probe_err_" + mode + ".txt";
+// Runs the probe with the given arguments (the ending, after any of Qt's options), by default
+// on Qt's offscreen platform.
+ProbeRun RunProbe(const std::string& arguments,
+                  const std::string& display = "QT_QPA_PLATFORM=offscreen") {
+    static int runs = 0;
+    const std::string name = std::to_string(getpid()) + "_" + std::to_string(++runs);
+    std::string out = testing::TempDir() + "probe_out_" + name + ".txt";
+    std::string err = testing::TempDir() + "probe_err_" + name + ".txt";
     // A sanitizer report gets an exit code of its own, so it cannot pass for exit(1); leaks
     // are checked, except the font configuration's own, which Qt leaves to the process end.
-    std::string command =
-        std::string("QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=exitcode=86:detect_leaks=1 ") +
-        "LSAN_OPTIONS=suppressions=" VELTRANO_LSAN_SUPPRESSIONS " " +
-        "UBSAN_OPTIONS=halt_on_error=1:exitcode=86 '" PLATFORM_EXIT_PROBE "' " + mode + " >" + out +
-        " 2>" + err;
+    std::string command = display + " ASAN_OPTIONS=exitcode=86:detect_leaks=1 " +
+                          "LSAN_OPTIONS=suppressions=" VELTRANO_LSAN_SUPPRESSIONS " " +
+                          "UBSAN_OPTIONS=halt_on_error=1:exitcode=86 '" PLATFORM_EXIT_PROBE "' " +
+                          arguments + " >" + out + " 2>" + err;
     int status = std::system(command.c_str());
     return ProbeRun{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out),
                     ReadFile(err)};
@@ -58,6 +63,31 @@ TEST(PlatformExitTest, ProcessEndsWithTheQuitCodeOrTheExitCode) {
         EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << c.mode << "\n" << run.err;
         // The global that measured the screen before main saw a real size.
         EXPECT_NE(run.out.find("screen 800x800"), std::string::npos) << c.mode << ": " << run.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// No display to be found anywhere: neither in the environment nor on the command line.
+const std::string kNoDisplay = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY";
+
+TEST(PlatformExitTest, QtOptionsReachQtAndTheRestReachesWinMain) {
+    // Without -platform reaching Qt there would be no display; "quit" is the probe's own.
+    ProbeRun run = RunProbe("-platform offscreen quit", kNoDisplay);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("screen 800x800"), std::string::npos) << run.out;
+}
+
+TEST(PlatformExitTest, NoDisplayEndsWithOneLineAndExitCode1) {
+    for (const char* arguments : {"quit", "-display :65000 quit"}) {
+        ProbeRun run = RunProbe(arguments, kNoDisplay);
+        EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.err;
+        EXPECT_EQ(run.err.find("veltrano: needs a graphical display"), 0u) << arguments << "\n"
+                                                                           << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << arguments << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << arguments;
     }
 }
 

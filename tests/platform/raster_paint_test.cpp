@@ -142,8 +142,8 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
             if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
         return false;
     };
-    long long painted = 0, differing = 0, farFromReference = 0, outsideChanged = 0;
-    std::string firstFar;
+    long long painted = 0, differing = 0, outsideChanged = 0;
+    std::string firstDiffering;
     for (int y = 0; y < ours.height(); ++y) {
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb mine = ours.pixel(x, y);
@@ -152,19 +152,13 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
                 continue;
             }
             ++painted;
-            if (mine == reference.pixel(x, y)) continue;
-            ++differing;
-            const QPoint around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            bool near = false;
-            for (const QPoint& p : around)
-                near = near || (reference.valid(p) && reference.pixel(p) == mine);
-            if (!near && farFromReference++ == 0)
-                firstFar = std::to_string(x) + ", " + std::to_string(y);
+            if (mine != reference.pixel(x, y) && differing++ == 0)
+                firstDiffering = std::to_string(x) + ", " + std::to_string(y);
         }
     }
     EXPECT_EQ(outsideChanged, 0);
-    EXPECT_LE(differing * 1000, painted) << differing << " of " << painted << " pixels differ";
-    EXPECT_EQ(farFromReference, 0) << "first at (" << firstFar << ")";
+    EXPECT_EQ(differing, 0) << differing << " of " << painted << " pixels differ, first at ("
+                            << firstDiffering << ")";
     // The picture is not trivially the same everywhere: every style shows.
     for (const Style& style : kStyles) {
         const QRgb brush = ToQColor(style.brush).rgb();

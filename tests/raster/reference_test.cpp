@@ -1,5 +1,5 @@
-// The rasterizer against QPainter on the same scenes: at most 0.1% of the pixels may differ, and
-// every differing pixel must have, at distance one, a reference pixel of the colour drawn there.
+// The rasterizer against QPainter on the same scenes: not one pixel may differ. (The far-corner
+// cases, which compare different polygons along the same edges, allow pixels near the edges.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -152,8 +152,7 @@ TEST(RasterizerAgainstQPainter, EveryScene) {
         const Difference d = Compare(reference, ours);
         const long long pixels = static_cast<long long>(scene.width) * scene.height;
         std::printf("%-60s %lld of %lld pixels differ\n", c.name, d.differing, pixels);
-        EXPECT_LE(d.differing * 1000, pixels);
-        EXPECT_EQ(d.farFromReference, 0) << "first at " << d.firstFar;
+        EXPECT_EQ(d.differing, 0);
     }
 }
 

@@ -1,0 +1,14 @@
+// Making the QApplication, which opens the display. Qt ends the process with an abort when no
+// platform plugin can open a display; a desktop program says what is missing instead.
+#pragma once
+
+class QApplication;
+
+namespace platform {
+
+// A new ViewerApplication over the given arguments (which must outlive it). When Qt cannot
+// open a display, prints one line to stderr saying how to name one and ends the process with
+// exit code 1. Qt's own messages while it starts are held back and passed on once it has started.
+QApplication* OpenDisplayOrExit(int& argc, char** argv);
+
+}  // namespace platform
