@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/cp1251_literal.h"
 #include "app/message_boxes.h"
+#include "geometry/vertex_transforms.h"
 #include "scene/scene_reader.h"
 
 namespace {
@@ -44,6 +45,7 @@ void LoadChosenFile(HWND hwnd) {
         ShowCannotOpenFile(hwnd);
     }
     viewerFlags.FillVertexTable(viewerFlags.hwndList());
+    PrepareStaging();
     viewerFlags.setPictureReady(true);
     // Until now every paint of the main window left it blank; this one draws the picture.
     InvalidateRect(appContext.hwndMain(), nullptr, TRUE);

@@ -20,6 +20,7 @@ function(veltrano_windows_strict target)
   target_compile_options(${target} PRIVATE -Werror)
 endfunction()
 
+add_subdirectory(parallel)
 add_subdirectory(scene)
 add_subdirectory(geometry)
 add_subdirectory(render)

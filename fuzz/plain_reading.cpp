@@ -101,7 +101,7 @@ std::size_t TextEnd(const std::uint8_t* data, std::size_t size) {
 
 void ExpectScene(const Scene& actual, const std::vector<Vertex>& before,
                  const PlainReading& expected, const char* how) {
-    const std::vector<Vertex>& got = actual.Vertices();
+    const VertexList& got = actual.Vertices();
     bool same = got.size() == before.size() + expected.vertices.size() &&
                 SameBits(actual.AtFirst(), expected.atFirst);
     for (std::size_t i = 0; same && i < got.size(); ++i) {

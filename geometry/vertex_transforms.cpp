@@ -1,9 +1,33 @@
 #include "geometry/vertex_transforms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
+#include "parallel/worker_pool.h"
+
 namespace {
+
+// Below this many vertices a model is done on the calling thread at once.
+constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+
+// Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
+// enough to share.
+template <typename Work>
+void ForParts(std::size_t count, Work&& work) {
+    parallel::WorkerPool& pool = parallel::SharedWorkerPool();
+    const std::size_t parts = std::min<std::size_t>(count / kVerticesPerPart + 1,
+                                                    4 * static_cast<std::size_t>(pool.Threads()));
+    if (parts <= 1) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    pool.Run(static_cast<int>(parts), [&](int part) {
+        const auto p = static_cast<std::size_t>(part);
+        work(count * p / parts, count * (p + 1) / parts);
+    });
+}
 
 // Any |step| below this keeps a finite coordinate finite: the sum stays within half a unit
 // in the last place of the largest double, so it rounds to a finite value.
@@ -45,10 +69,11 @@ void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target) {
 }
 
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& staging) {
-    const int count = target.Count();
+    const std::size_t count = target.Vertices().size();
     staging.clear();
+    // Every new vertex is written below, each part of the list by one thread.
     try {
-        staging.reserve(static_cast<std::size_t>(count));
+        staging.resize(count);
     } catch (const std::bad_alloc&) {
         // No room for the staging list: each new vertex depends only on its own old
         // coordinates, so rewriting them one by one gives the same model.
@@ -56,12 +81,31 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& sta
         ApplyMatrixTransferInPlace(m, target);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        staging.push_back(Moved(m, target.At(i)));
+    const Vertex* old = target.Vertices().data();
+    Vertex* collected = staging.data();
+    ForParts(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) collected[i] = Moved(m, old[i]);
+    });
+    Vertex* model = target.MutableVertices().data();
+    ForParts(count, [&](std::size_t begin, std::size_t end) {
+        std::copy(collected + begin, collected + end, model + begin);
+    });
+    VertexList().swap(staging);
+}
+
+void PrepareStaging(const Scene& target, VertexList& staging) {
+    staging.clear();
+    try {
+        staging.resize(target.Vertices().size());
+    } catch (const std::bad_alloc&) {
+        // The transforms then work in place, as they do whenever the staging list cannot be had.
+        VertexList().swap(staging);
+        return;
     }
-    for (int i = 0; i < count; ++i) {
-        target.Replace(i, staging[static_cast<std::size_t>(i)]);
-    }
+    Vertex* block = staging.data();
+    ForParts(staging.size(), [&](std::size_t begin, std::size_t end) {
+        std::fill(block + begin, block + end, Vertex{0.0, 0.0, 0.0});
+    });
     VertexList().swap(staging);
 }
 

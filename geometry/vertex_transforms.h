@@ -22,6 +22,11 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene,
 // The same, each vertex rewritten where it is: no memory needed.
 void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target);
 
+// Readies the staging list's storage for the first transform of a freshly loaded model: a list
+// of the model's size is written once and released, so the allocator, which keeps the last
+// large block released, holds it in memory for the transforms to come. Leaves staging empty.
+void PrepareStaging(const Scene& target = scene, VertexList& staging = stagingList);
+
 // About the z axis: on the screen, where y grows downwards, the picture turns
 // counter-clockwise about the origin.
 void TurnLeft(Scene& target = scene, VertexList& staging = stagingList);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 struct Vertex {
@@ -12,7 +15,29 @@ struct Vertex {
     double z;
 };
 
-using VertexList = std::vector<Vertex>;
+// The vertex list's allocator: a list grown by resize leaves its new vertices unwritten, since
+// the reader and the transforms write every one of them themselves, in parallel. Writing them
+// first would cost a pass over the whole model, on one thread, before the real work began.
+template <typename T>
+struct UnwrittenGrowth : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenGrowth<U>;
+    };
+    UnwrittenGrowth() = default;
+    template <typename U>
+    UnwrittenGrowth(const UnwrittenGrowth<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using VertexList = std::vector<Vertex, UnwrittenGrowth<Vertex>>;
 
 class Scene {
 public:

@@ -5,8 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "parallel/worker_pool.h"
+#include "scene/parallel_scene_parser.h"
 #include "scene/scene_file.h"
-#include "scene/scene_text_parser.h"
 
 namespace {
 
@@ -77,11 +78,10 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, char* block) {
         const std::uint64_t firstBlock = std::min<std::uint64_t>(fileSize, kSceneReadBlockSize);
         vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
-        SceneTextParser parser(target);
-        std::uint64_t consumed = 0;
+        ParallelSceneParser parser(target, parallel::SharedWorkerPool());
         while (got > 0 && parser.Feed(block, got)) {
-            consumed += got;
-            ReserveForRest(vertices, loadStart, consumed, fileSize);
+            // The density of the bytes parsed so far; the parser may still hold some back.
+            ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
             got = file.Read(block, kSceneReadBlockSize);
         }
         // A read error part-way through must not pass for a complete picture.

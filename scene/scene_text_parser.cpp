@@ -1,52 +1,21 @@
 #include "scene/scene_text_parser.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "scene/scene_bytes.h"
+
 namespace {
 
-// The format's byte classes as bit masks over the bytes 0 to 63, where all their members lie.
-constexpr std::uint64_t Bit(unsigned byte) { return std::uint64_t{1} << byte; }
-
-constexpr std::uint64_t kSpaceBytes =
-    Bit(' ') | Bit('\t') | Bit('\n') | Bit('\v') | Bit('\f') | Bit('\r');
-constexpr std::uint64_t kEndBytes = Bit(0x00) | Bit(0x1A);
-constexpr std::uint64_t kSeparatorBytes = kSpaceBytes | kEndBytes;
-
-bool IsIn(std::uint64_t set, unsigned char byte) {
-    return (byte < 64u) & (((set >> (byte & 63u)) & 1u) != 0);
-}
-
-// The common token, an optional sign and one to seven digits, is read a word at a time: without
-// a branch per byte, which is what most of a load's time would otherwise go to.
-constexpr std::ptrdiff_t kWordReadSpan = 16;
-constexpr bool kWordReads = std::endian::native == std::endian::little;
-
-std::uint64_t LoadWord(const unsigned char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// How many of the word's bytes, from its first, are decimal digits in a row.
-unsigned LeadingDigits(std::uint64_t word) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const std::uint64_t low = word & ~kHighBits;
-    const std::uint64_t aboveNine = low + 0x4646464646464646u;
-    const std::uint64_t belowZero = 0xAFAFAFAFAFAFAFAFu - low;
-    const std::uint64_t nonDigits = (word | aboveNine | belowZero) & kHighBits;
-    return static_cast<unsigned>(std::countr_zero(nonDigits)) / 8u;
-}
-
-// The value of the word's first `digits` bytes (1 to 8 decimal digits), combined pairwise.
-std::uint32_t DigitsValue(std::uint64_t word, unsigned digits) {
-    word = (word & 0x0F0F0F0F0F0F0F0Fu) << (8u * (8u - digits));
-    word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
-    word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
-    word = (word * 10000u + (word >> 32)) & 0x00000000FFFFFFFFu;
-    return static_cast<std::uint32_t>(word);
-}
+using scene_bytes::DigitsValue;
+using scene_bytes::IsIn;
+using scene_bytes::kEndBytes;
+using scene_bytes::kSeparatorBytes;
+using scene_bytes::kSpaceBytes;
+using scene_bytes::kWordReads;
+using scene_bytes::kWordReadSpan;
+using scene_bytes::LeadingDigits;
+using scene_bytes::LoadWord;
 
 bool Is(const unsigned char* bytes, std::size_t size, const char* marker) {
     return size == std::strlen(marker) && std::memcmp(bytes, marker, size) == 0;
@@ -130,6 +99,21 @@ void SceneTextParser::Finish() {
         TakeNumber(0.0);
     }
     ended_ = true;
+}
+
+int SceneTextParser::TakeTriangle(double* values) {
+    if (ended_ || openLength_ > 0 || section_ != SectionState::Triangles) return -1;
+    const int count = filled_;
+    for (int i = 0; i < count; ++i) values[i] = values_[i];
+    filled_ = 0;
+    return count;
+}
+
+void SceneTextParser::ResumeTriangle(const double* values, int count) {
+    section_ = SectionState::Triangles;
+    needed_ = 3;
+    filled_ = count;
+    for (int i = 0; i < count; ++i) values_[i] = values[i];
 }
 
 void SceneTextParser::TakeToken(const unsigned char* bytes, std::size_t size) {

@@ -28,6 +28,20 @@ public:
     // cut short with zeros. Later pieces are ignored.
     void Finish();
 
+    // For a reader that converts runs of plain tokens elsewhere and hands over between them.
+    // Whether the text has ended at a 0x1A or NUL byte.
+    bool Ended() const { return ended_; }
+    // Whether a token is open at the end of the last piece.
+    bool TokenOpen() const { return openLength_ > 0; }
+    // Outside every section, between tokens: every token up to the next marker is ignored.
+    bool Idle() const { return !ended_ && openLength_ == 0 && section_ == SectionState::None; }
+    // Inside "[triangles]" between tokens: gives away the numbers of the vertex begun so far
+    // (0 to 2 of them, into values) and returns their count, or -1 in any other state. The
+    // caller then owns the vertex and hands the numbers of one begun later back with
+    // ResumeTriangle.
+    int TakeTriangle(double* values);
+    void ResumeTriangle(const double* values, int count);
+
 private:
     enum class SectionState : unsigned char { None, AtFirst, Plane, Camera, Focus, Triangles };
 

@@ -3,11 +3,19 @@
 // against a copy into an array that already exists, and against a copy into a new one, which
 // like the transform's staging list pays for fresh memory every time. Built with the viewer's
 // allocation policy for large blocks, as the viewer runs its transforms.
+//
+// FirstTransformAfterLoad: in a fresh process each run, a model made as a load makes it, the
+// staging list readied as a load readies it (or not, for the reference), then six turns: the
+// first one's time against the median of the other five.
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 #include "geometry/vertex_transforms.h"
 
@@ -90,12 +98,77 @@ void RunTransform(benchmark::State& state, void (*transform)(Scene&, VertexList&
     state.counters["ratio_to_copy_into_new"] = perCall / reference.intoNew;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct FirstAndLater {
+    double first;
+    double later;
+};
+
+// In a child process, so that no block kept from an earlier model is found.
+FirstAndLater MeasureAfterFreshLoad(bool prepare) {
+    int fds[2];
+    if (pipe(fds) != 0) return {0, 0};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Scene model;
+        FillScene(model);
+        VertexList staging;
+        if (prepare) PrepareStaging(model, staging);
+        std::vector<double> times;
+        for (int i = 0; i < 6; ++i) {
+            const Clock::time_point start = Clock::now();
+            TurnLeft(model, staging);
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        const FirstAndLater result{times[0], Median({times.begin() + 1, times.end()})};
+        const bool written = write(fds[1], &result, sizeof result) == sizeof result;
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    FirstAndLater result{0, 0};
+    if (read(fds[0], &result, sizeof result) != sizeof result) result = {0, 0};
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+void BM_FirstTransformAfterLoad(benchmark::State& state) {
+    const bool prepare = state.range(0) != 0;
+    std::vector<double> first, later;
+    for (auto _ : state) {
+        const FirstAndLater run = MeasureAfterFreshLoad(prepare);
+        if (run.first <= 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(run.first);
+        first.push_back(run.first);
+        later.push_back(run.later);
+    }
+    state.counters["staging_readied"] = prepare ? 1 : 0;
+    state.counters["first_ms"] = 1e3 * Median(first);
+    state.counters["later_ms"] = 1e3 * Median(later);
+    state.counters["first_per_later"] = Median(first) / Median(later);
+}
+
 void BM_TurnLeft(benchmark::State& state) { RunTransform(state, TurnLeft); }
 void BM_ZoomIn(benchmark::State& state) { RunTransform(state, ZoomIn); }
 void BM_DriftStep(benchmark::State& state) { RunTransform(state, DriftStep); }
 
 }  // namespace
 
+BENCHMARK(BM_FirstTransformAfterLoad)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnLeft)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriftStep)->UseManualTime()->Unit(benchmark::kMillisecond);

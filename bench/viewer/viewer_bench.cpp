@@ -1,11 +1,13 @@
 // The user's two units of work, through the real program under Qt's offscreen platform:
 // a load (from pressing Enter in the file dialog to the first complete picture, the table
-// filled) and a key press (the Left turn and its repaint), at 1e4, 1e5 and 1e6 triangles,
-// with the viewer's peak memory. Each run is a child process of its own, since the viewer
-// loads one file per run. References measured in the same child: a byte scan of the file for
-// the load, a copy of the vertex array for the key press. Each row also gives the times the
-// viewer must stay within on a two-core machine and whether this run did (targets_met).
-//   QT_QPA_PLATFORM=offscreen taskset -c 0,1 viewer_bench
+// filled) and a key press (the Left turn and its repaint), at 1e4 to 1e7 triangles, with the
+// viewer's peak memory. Each run is a child process of its own, since the viewer loads one file
+// per run; every figure is the median of the runs (three at least), the peak the largest.
+// References measured in the same child: a byte scan of the file for the load, a copy of the
+// vertex array for the key press. The first key press is also given against the later ones.
+// Each row gives the times the viewer must stay within on the cores it may use (two, or more)
+// and whether this run did (targets_met).
+//   QT_QPA_PLATFORM=offscreen taskset -c 0,1 viewer_bench --benchmark_filter=/1000000/
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -37,6 +39,7 @@
 #include "platform/qt/raster_surface.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
+#include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 
 namespace {
@@ -50,7 +53,8 @@ double Seconds(Clock::time_point from) {
 
 struct Figures {
     double loadSeconds = 0;
-    double keySeconds = 0;  // mean of the presses
+    double keySeconds = 0;  // mean of the presses after the first
+    double firstKeySeconds = 0;
     double slowestKeySeconds = 0;
     double scanSeconds = 0;
     double copySeconds = 0;
@@ -124,20 +128,10 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     auto start = std::make_shared<Clock::time_point>();
     auto expected = std::make_shared<Vertex>();
     auto keyTotal = std::make_shared<double>(0);
+    auto pressed = std::make_shared<int>(0);
     e2e::UserScript script;
     script.SetPollMs(1);
-    script.Step(
-        "menu", [] { return e2e::MenuItem(QString::fromUtf8("Загрузка...")) != nullptr; },
-        [] { e2e::MenuItem(QString::fromUtf8("Загрузка..."))->trigger(); });
-    script.Step(
-        "Load", [] { return e2e::DialogButton("Load") != nullptr; },
-        [] { e2e::DialogButton("Load")->click(); });
-    script.Step(
-        "answer the file dialog", [] { return e2e::OpenFileDialog() != nullptr; },
-        [path, start] {
-            *start = Clock::now();
-            e2e::AnswerFileDialog(e2e::OpenFileDialog(), QString::fromStdString(path));
-        });
+    e2e::LoadThroughDialog(script, path, [start] { *start = Clock::now(); });
     // The first paint ends with the first drift step, which moves the first vertex.
     // The table is filled before the picture is marked ready, so it is complete by then.
     script.WaitFor(
@@ -160,19 +154,23 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
         });
         script.WaitFor(
             "the repainted turn",
-            [start, expected, keyTotal, figures] {
+            [start, expected, keyTotal, pressed, figures] {
                 if (!SameVertex(scene.At(0), *expected)) {
                     return false;
                 }
                 const double seconds = Seconds(*start);
-                *keyTotal += seconds;
+                if ((*pressed)++ == 0) {
+                    figures->firstKeySeconds = seconds;
+                } else {
+                    *keyTotal += seconds;
+                }
                 figures->slowestKeySeconds = std::max(figures->slowestKeySeconds, seconds);
                 return true;
             },
             600000);
     }
     script.Do("check and report", [triangles, path, figures, keyTotal, out] {
-        figures->keySeconds = *keyTotal / kKeyPresses;
+        figures->keySeconds = *keyTotal / (kKeyPresses - 1);
         figures->scanSeconds = ScanSeconds(path);
         figures->copySeconds = CopySeconds();
         // The table as loaded: as many rows as triangles, the last one's text from the file.
@@ -201,29 +199,36 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     script.RunViewer();
 }
 
-// What a user must get on a two-core machine.
+// What a user must get on the cores the process may use: two, or more.
 struct Targets {
     double keyMs;
     double loadMs;  // 0: none set at this size
-    double peakMb;
+    double peakMb;  // 0: none set at this size
 };
 
-Targets TargetsFor(int triangles) {
+Targets TargetsFor(int triangles, int cores) {
     if (triangles <= 10'000) {
         return {16, 0, 0};
     }
     if (triangles <= 100'000) {
         return {100, 0, 0};
     }
-    return {1000, 1500, 300};
+    if (triangles <= 1'000'000) {
+        return {40, cores > 2 ? 150.0 : 250.0, 300};
+    }
+    return {400, 2500, 1750};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 void BM_Viewer(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const std::string path = SceneFile(triangles);
-    Figures sum;
-    long peakKb = 0;
-    int runs = 0;
+    std::vector<double> load, key, firstKey, loadPerScan, keyPerCopy, peak;
+    double slowestKey = 0;
     for (auto _ : state) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
@@ -251,42 +256,43 @@ void BM_Viewer(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(figures.loadSeconds);
-        sum.loadSeconds += figures.loadSeconds;
-        sum.keySeconds += figures.keySeconds;
-        sum.scanSeconds += figures.scanSeconds;
-        sum.copySeconds += figures.copySeconds;
-        sum.slowestKeySeconds = std::max(sum.slowestKeySeconds, figures.slowestKeySeconds);
-        peakKb = std::max(peakKb, usage.ru_maxrss);
-        ++runs;
+        load.push_back(1e3 * figures.loadSeconds);
+        key.push_back(1e3 * figures.keySeconds);
+        firstKey.push_back(1e3 * figures.firstKeySeconds);
+        loadPerScan.push_back(figures.loadSeconds / figures.scanSeconds);
+        keyPerCopy.push_back(figures.keySeconds / figures.copySeconds);
+        peak.push_back(static_cast<double>(usage.ru_maxrss) / 1024);
+        slowestKey = std::max(slowestKey, 1e3 * figures.slowestKeySeconds);
     }
+    const double loadMs = Median(load);
+    const double keyMs = Median(key);
+    const double peakMb = *std::max_element(peak.begin(), peak.end());
     state.counters["triangles"] = triangles;
-    state.counters["load_ms"] = 1e3 * sum.loadSeconds / runs;
-    state.counters["load_per_scan"] = sum.loadSeconds / sum.scanSeconds;
-    state.counters["key_ms"] = 1e3 * sum.keySeconds / runs;
-    state.counters["key_per_copy"] = sum.keySeconds / sum.copySeconds;
-    state.counters["key_max_ms"] = 1e3 * sum.slowestKeySeconds;
-    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+    state.counters["runs"] = static_cast<double>(load.size());
+    state.counters["load_ms"] = loadMs;
+    state.counters["load_per_scan"] = Median(loadPerScan);
+    state.counters["key_ms"] = keyMs;
+    state.counters["key_per_copy"] = Median(keyPerCopy);
+    state.counters["first_key_per_later"] = Median(firstKey) / keyMs;
+    state.counters["key_max_ms"] = slowestKey;
+    state.counters["peak_MB"] = peakMb;
     state.counters["raster_threads"] = platform::RasterThreads();
-    const Targets targets = TargetsFor(triangles);
-    const double loadMs = 1e3 * sum.loadSeconds / runs;
-    const double keyMs = 1e3 * sum.keySeconds / runs;
-    const double peakMb = static_cast<double>(peakKb) / 1024;
+    const Targets targets = TargetsFor(triangles, platform::RasterThreads());
     state.counters["key_target_ms"] = targets.keyMs;
-    if (targets.loadMs > 0) {
-        state.counters["load_target_ms"] = targets.loadMs;
-        state.counters["peak_target_MB"] = targets.peakMb;
-    }
-    state.counters["targets_met"] = keyMs < targets.keyMs &&
-                                    (targets.loadMs == 0 || loadMs < targets.loadMs) &&
-                                    (targets.peakMb == 0 || peakMb < targets.peakMb);
+    if (targets.loadMs > 0) state.counters["load_target_ms"] = targets.loadMs;
+    if (targets.peakMb > 0) state.counters["peak_target_MB"] = targets.peakMb;
+    state.counters["targets_met"] = keyMs <= targets.keyMs &&
+                                    (targets.loadMs == 0 || loadMs <= targets.loadMs) &&
+                                    (targets.peakMb == 0 || peakMb <= targets.peakMb);
 }
 
 BENCHMARK(BM_Viewer)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Arg(10'000'000)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

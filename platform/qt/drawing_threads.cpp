@@ -1,11 +1,15 @@
 #include "platform/qt/drawing_threads.h"
 
+#include "parallel/worker_pool.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
 namespace platform {
 
 void StartDrawingThreadsEarly() {
+    // The process's own workers too: each thread's stack is address space a scarce run lacks.
+    parallel::SharedWorkerPool();
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int threads = pool->maxThreadCount();

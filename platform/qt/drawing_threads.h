@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Starts every thread of Qt's global pool now and keeps them for the rest of the run.
+// Starts every thread of Qt's global pool, and the process's worker pool, now and keeps them
+// for the rest of the run.
 void StartDrawingThreadsEarly();
 
 }  // namespace platform

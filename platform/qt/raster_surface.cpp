@@ -4,44 +4,23 @@
 #include "platform/qt/rect_conversion.h"
 #include "platform/qt/top_level_widget.h"
 
-#include <QImage>
+#include "parallel/worker_pool.h"
 
-#include <sched.h>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
-// Beyond this many row bands a window-sized image gains less than thread start-up costs.
-constexpr int kMaxRasterThreads = 8;
-
-std::size_t batchLimit = RasterSurface::kDefaultBatchLimit;
-
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-int RasterThreads() {
-    static const int threads = [] {
-        int cores = static_cast<int>(std::thread::hardware_concurrency());
-        // A process held to fewer cores than the machine has gains nothing from more threads.
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-            cores = cores > 0 ? std::min(cores, CPU_COUNT(&allowed)) : CPU_COUNT(&allowed);
-        return std::clamp(cores, 1, kMaxRasterThreads);
-    }();
-    return threads;
-}
-
-void RasterSurface::SetBatchLimit(std::size_t polygons) {
-    batchLimit = polygons == 0 ? kDefaultBatchLimit : polygons;
-}
+int RasterThreads() { return parallel::SharedWorkerPool().Threads(); }
 
 std::uint32_t ToPixel(COLORREF color) {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
@@ -67,6 +46,7 @@ QImage* RasterSurface::Target() const { return client_ ? &client_->image_ : null
 
 QPainterSurface& RasterSurface::Fallback() {
     DrawBatch();
+    FinishRendering();
     if (!fallback_) fallback_ = std::make_unique<QPainterSurface>(*Target(), clip_);
     return *fallback_;
 }
@@ -104,7 +84,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     }
     if (batch_.Size() == 0) {
         // Room for a full batch of triangles; pages are only taken as they are written.
-        batch_.Reserve(batchLimit, 3 * batchLimit);
+        batch_.Reserve(kBatchLimit, 3 * kBatchLimit);
     }
     bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     if (!added && batch_.Size() > 0) {
@@ -125,16 +105,24 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
     work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN,
               bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
-    if (batch_.Size() >= batchLimit) DrawBatch();
+    if (batch_.Size() >= kBatchLimit) DrawBatch();
 }
 
 void RasterSurface::Flush() {
     DrawBatch();
+    FinishRendering();
     fallback_.reset();
+}
+
+void RasterSurface::FinishRendering() {
+    parallel::SharedWorkerPool().Finish();
+    rendering_.Clear();
 }
 
 void RasterSurface::DrawBatch() {
     if (batch_.Size() == 0) return;
+    // A batch covers the one before it, so that one must be in the image first.
+    FinishRendering();
     QImage* image = Target();
     if (image && !rects_.empty()) {
         // QPainter must not be drawing into the image while the rasterizer writes it.
@@ -145,7 +133,10 @@ void RasterSurface::DrawBatch() {
         // the paint shows less.
         try {
             if (work_.Height() == image->height()) {
-                RenderInBands(surface, work_.Split(RasterThreads()));
+                std::swap(batch_, rendering_);
+                // More bands than threads: the workers take them while this thread records the
+                // next batch, and it takes those left when it comes back.
+                StartBands(surface, work_.Split(2 * RasterThreads()));
             } else {
                 // Resized while painting: the rows recorded no longer fit, the rasterizer shares
                 // them out.
@@ -158,40 +149,30 @@ void RasterSurface::DrawBatch() {
     if (image) work_.Reset(image->height());
 }
 
-void RasterSurface::RenderInBands(const raster::Surface& surface,
-                                  const std::vector<int>& edges) const {
+void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {
     const std::size_t bands = edges.size() - 1;
     if (bands <= 1) {
-        batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
+        rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
         return;
     }
-    std::vector<std::vector<raster::Rect>> clips(bands);
+    bandClips_.resize(bands);
     for (std::size_t b = 0; b < bands; ++b) {
+        bandClips_[b].clear();
         for (const raster::Rect& r : rects_) {
             const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right,
                                    std::min(r.bottom, edges[b + 1])};
-            if (cut.top < cut.bottom && cut.left < cut.right) clips[b].push_back(cut);
+            if (cut.top < cut.bottom && cut.left < cut.right) bandClips_[b].push_back(cut);
         }
     }
-    // A band whose drawing runs out of memory stays as it was; nothing leaves a thread.
-    auto drawBand = [&](std::size_t b) noexcept {
+    // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
+    drawBand_ = [this, surface](int band) noexcept {
+        const std::vector<raster::Rect>& clip = bandClips_[static_cast<std::size_t>(band)];
         try {
-            if (!clips[b].empty())
-                batch_.Render(surface, clips[b].data(), static_cast<int>(clips[b].size()), 1);
+            if (!clip.empty())
+                rendering_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
         } catch (const std::bad_alloc&) {}
     };
-    std::vector<std::thread> workers;
-    workers.reserve(bands - 1);
-    for (std::size_t b = 1; b < bands; ++b) {
-        // A thread that cannot be started leaves its band to this one.
-        try {
-            workers.emplace_back(drawBand, b);
-        } catch (const std::system_error&) {
-            drawBand(b);
-        }
-    }
-    drawBand(0);
-    for (std::thread& w : workers) w.join();
+    parallel::SharedWorkerPool().Start(static_cast<int>(bands), drawBand_);
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // A paint's drawing into a window's backing image through the platform's own polygon
 // rasterizer. Polygons are recorded in batches of bounded size and each batch is drawn, as if
-// in order, by a few threads, each over a band of rows with its share of the work: when the
-// batch is full, when the paint ends, before any other drawing and before the image is read or
-// resized. Whatever the rasterizer does not take is drawn with QPainter.
+// in order, by the process's worker pool in bands of rows with nearly equal shares of the work:
+// handed out when the batch is full, so that the pool draws it while the next one is recorded,
+// and waited for before the next is handed out, when the paint ends, before any other drawing
+// and before the image is read or resized. Whatever the rasterizer does not take is drawn with
+// QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
@@ -12,6 +14,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,9 +28,7 @@ public:
     // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size, about
     // 9 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
     // paint is quicker in few large batches than in many small ones.
-    static constexpr std::size_t kDefaultBatchLimit = std::size_t{1} << 18;
-    // For paints that must cross a batch boundary while small; 0 restores the default.
-    static void SetBatchLimit(std::size_t polygons);
+    static constexpr std::size_t kBatchLimit = std::size_t{1} << 18;
 
     RasterSurface(ClientArea& client, const Region& clip);
     ~RasterSurface() override;
@@ -41,22 +42,28 @@ public:
     void Flush();
 
 private:
+    // Hands the batch to the worker pool to draw while the next one is recorded.
     void DrawBatch();
-    // Each band [edges[b], edges[b + 1]) of rows on a thread of its own.
-    void RenderInBands(const raster::Surface& surface, const std::vector<int>& edges) const;
+    // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool.
+    void StartBands(const raster::Surface& surface, const std::vector<int>& edges);
+    // Waits until the batch handed out is in the image.
+    void FinishRendering();
     QImage* Target() const;
     QPainterSurface& Fallback();
 
     QPointer<ClientArea> client_;
     Region clip_;
     std::vector<raster::Rect> rects_;
-    raster::PolygonBatch batch_;
+    raster::PolygonBatch batch_;      // being recorded
+    raster::PolygonBatch rendering_;  // being drawn by the pool
+    std::vector<std::vector<raster::Rect>> bandClips_;
+    std::function<void(int)> drawBand_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
     RowWork work_;                        // what the batch brings to each row of the image
     std::unique_ptr<QPainterSurface> fallback_;
 };
 
-// How many threads draw a batch: the machine's cores, a few at most.
+// How many threads draw a batch: those of the worker pool.
 int RasterThreads();
 
 // COLORREF (0x00BBGGRR) as an opaque pixel of the backing image (0xFFRRGGBB).

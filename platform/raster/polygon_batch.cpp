@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "parallel/worker_pool.h"
 #include "platform/raster/clip_spans.h"
 #include "platform/raster/polygon_scan.h"
 
@@ -22,8 +21,8 @@ bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
            b.color == c.color && b.visible == c.visible;
 }
 
-// More threads than this only add start-up time for a surface of a window's size.
-constexpr int kMaxThreads = 64;
+// More bands than this only add hand-over time for a surface of a window's size.
+constexpr int kMaxBands = 64;
 
 // A record names its first point in 32 bits.
 constexpr std::size_t kMaxPoints = std::numeric_limits<std::uint32_t>::max();
@@ -82,13 +81,13 @@ void PolygonBatch::Reserve(std::size_t polygons, std::size_t points) {
     } catch (const std::bad_alloc&) {}
 }
 
-void PolygonBatch::Render(const Surface& surface, int threads) const {
+void PolygonBatch::Render(const Surface& surface, int bandCount) const {
     const Rect whole{0, 0, surface.width, surface.height};
-    Render(surface, &whole, 1, threads);
+    Render(surface, &whole, 1, bandCount);
 }
 
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount,
-                          int threads) const {
+                          int bandCount) const {
     if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
         clipCount <= 0 || records_.empty()) {
         return;
@@ -100,7 +99,7 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
     }
     const int top = bands.Bounds().top;
     const int rows = bands.Bounds().bottom - top;
-    const int parts = std::clamp(threads, 1, std::min(kMaxThreads, rows));
+    const int parts = std::clamp(bandCount, 1, std::min(kMaxBands, rows));
 
     auto drawRows = [&](int part) {
         SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
@@ -117,26 +116,17 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
             }
         }
     };
-    // Rows whose drawing runs out of memory stay as they were; nothing leaves a thread.
+    // Rows whose drawing runs out of memory stay as they were; nothing leaves a worker.
     auto drawRowsOrSkip = [&](int part) noexcept {
         try {
             drawRows(part);
         } catch (const std::bad_alloc&) {}
     };
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(parts - 1));
-    for (int part = 1; part < parts; ++part) {
-        // A thread that cannot be started leaves its rows to this one.
-        try {
-            workers.emplace_back(drawRowsOrSkip, part);
-        } catch (const std::system_error&) {
-            drawRowsOrSkip(part);
-        }
+    if (parts == 1) {
+        drawRowsOrSkip(0);
+        return;
     }
-    drawRowsOrSkip(0);
-    for (std::thread& w : workers) {
-        w.join();
-    }
+    parallel::SharedWorkerPool().Run(parts, drawRowsOrSkip);
 }
 
 void PolygonBatch::Clear() {

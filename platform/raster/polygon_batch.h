@@ -9,8 +9,8 @@
 // coincident points, coordinates anywhere in the 32-bit range, any pen width; nothing is left to
 // a slower path. Colours are surface pixels (0xFFRRGGBB), Point has POINT's layout. Time grows with
 // the rows and columns inside the clip that a polygon reaches, never with how far outside it
-// lies. Render may split the rows between threads; each thread draws every polygon within its
-// own rows, so the picture is exactly the one a single thread draws. Polygons are drawn from the
+// lies. Render may split the rows into bands drawn by the process's worker pool; each band gets
+// every polygon within its own rows, so the picture is exactly the one a single band draws. Polygons are drawn from the
 // last to the first, each pixel written once, by the first to reach it; a polygon whose bounds
 // hold no pixel still free is passed over, so hidden polygons of a crowded paint cost little.
 //
@@ -36,11 +36,12 @@ public:
     // Room for so many polygons and points, so a large batch grows without being copied.
     void Reserve(std::size_t polygons, std::size_t points);
 
-    // Draws every recorded polygon into the whole surface.
-    void Render(const Surface& surface, int threads) const;
+    // Draws every recorded polygon into the whole surface, in bandCount bands of rows.
+    void Render(const Surface& surface, int bandCount) const;
     // Draws every recorded polygon, writing only inside the union of the clip rectangles
-    // (clipCount == 0 writes nothing). threads <= 1 draws on the calling thread.
-    void Render(const Surface& surface, const Rect* clip, int clipCount, int threads) const;
+    // (clipCount == 0 writes nothing). bands <= 1 draws on the calling thread alone; more are
+    // shared out over the worker pool (at most 64, at most one per row).
+    void Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount) const;
 
     void Clear();
     std::size_t Size() const { return records_.size(); }

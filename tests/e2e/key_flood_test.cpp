@@ -98,7 +98,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
             g_viewerProc = rec->proc;
             rec->proc = CountingProc;
         });
-    e2e::LoadThroughTheMenu(script, path);
+    e2e::LoadThroughDialog(script, path);
     script.WaitFor(
         "the loaded picture", [triangles] { return LoadedAndPainted(triangles); }, 30000);
     script.Do("a burst of Left key-downs", [expected, paintsBefore, keys] {

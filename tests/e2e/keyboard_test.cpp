@@ -209,7 +209,7 @@ void LeftTurnsThePicture(UserScript& script, const std::string& when) {
 [[noreturn]] void KeysAfterMenuBoxAndDialog() {
     const std::string path = WriteScene();
     UserScript script;
-    e2e::LoadThroughTheMenu(script, path);
+    e2e::LoadThroughDialog(script, path);
     script.WaitFor("the picture loaded", [] {
         QAbstractItemModel* table = e2e::VertexTable();
         return viewerFlags.pictureReady() && table != nullptr && table->rowCount() == 2;

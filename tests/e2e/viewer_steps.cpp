@@ -40,10 +40,16 @@ void AnswerFileDialog(UserScript& script, const std::string& path) {
         [path] { AnswerFileDialog(OpenFileDialog(), QString::fromStdString(path)); });
 }
 
-void LoadThroughTheMenu(UserScript& script, const std::string& path) {
+void LoadThroughDialog(UserScript& script, const std::string& path,
+                       std::function<void()> beforeAnswer) {
     ChooseMenu(script, QString::fromUtf8("Загрузка..."));
-    PressButton(script, QStringLiteral("Load"));
-    AnswerFileDialog(script, path);
+    PressButton(script, "Load");
+    script.Step(
+        "answer the file dialog", [] { return OpenFileDialog() != nullptr; },
+        [path, beforeAnswer] {
+            if (beforeAnswer) beforeAnswer();
+            AnswerFileDialog(OpenFileDialog(), QString::fromStdString(path));
+        });
 }
 
 void ExpectBox(UserScript& script, const QString& text, const QString& caption,

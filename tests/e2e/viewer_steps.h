@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/user_script.h"
@@ -20,8 +21,10 @@ std::string WriteFile(const std::filesystem::path& path, const std::string& text
 void ChooseMenu(UserScript& script, const QString& item);
 void PressButton(UserScript& script, const QString& text);
 void AnswerFileDialog(UserScript& script, const std::string& path);
-// A load as the user does it: "Загрузка...", Load, the path typed into the open-file dialog.
-void LoadThroughTheMenu(UserScript& script, const std::string& path);
+// A load as a user makes it: the menu's "Загрузка...", the dialog's Load, the file dialog
+// answered with the path; beforeAnswer, when given, runs just before the answer.
+void LoadThroughDialog(UserScript& script, const std::string& path,
+                       std::function<void()> beforeAnswer = {});
 // The box on screen shows this text, caption and icon and has this owner; then OK.
 void ExpectBox(UserScript& script, const QString& text, const QString& caption,
                QMessageBox::Icon icon, bool ownedByDialog);

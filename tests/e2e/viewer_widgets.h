@@ -37,6 +37,7 @@ std::vector<QString> DialogStaticTexts();
 
 // Puts the path into the file dialog's name field and presses Enter.
 void AnswerFileDialog(QFileDialog* dialog, const QString& path);
+
 // Clicks the box's OK button.
 void DismissMessageBox(QMessageBox* box);
 

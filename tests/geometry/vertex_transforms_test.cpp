@@ -175,6 +175,16 @@ TEST(VertexTransforms, LeftoversInTheStagingListDoNotReachTheModel) {
     EXPECT_TRUE(staging.empty());
 }
 
+TEST(VertexTransforms, PreparingTheStagingListLeavesModelAndListAsTheyWere) {
+    Scene s = SceneOf({{1.0, 2.0, 3.0}, {-4.0, 5.0, 6.0}});
+    VertexList staging{{9.0, 9.0, 9.0}};
+    PrepareStaging(s, staging);
+    EXPECT_TRUE(staging.empty());
+    EXPECT_EQ(staging.capacity(), 0U);
+    ExpectSameBits(s.At(0), {1.0, 2.0, 3.0});
+    ExpectSameBits(s.At(1), {-4.0, 5.0, 6.0});
+}
+
 // Without room for the staging list the vertices are rewritten where they are, with the same
 // bits: each new vertex depends only on its own old coordinates.
 TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ const Style kStyles[] = {
     {5, RGB(10, 20, 30), RGB(250, 180, 60)},
 };
 
-// Small enough for QPainter to draw the reference at once.
-constexpr std::size_t kSmallBatch = 65536;
+// Beyond one batch, so that order across a batch boundary counts.
+constexpr std::size_t kTriangles = RasterSurface::kBatchLimit + 5000;
 
 struct Shape {
     POINT corners[3];
@@ -53,7 +54,7 @@ std::vector<Shape> Shapes(int width, int height) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
     };
-    const int count = static_cast<int>(kSmallBatch) + 5000;
+    const int count = static_cast<int>(kTriangles);
     for (int i = 0; i < count; ++i) {
         const int box = i > count - 40 ? 260 : 24;
         const int x = next(width + box) - box / 2;
@@ -131,9 +132,7 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
     for (const RECT& r : rects) InvalidateRect(hwnd, &r, TRUE);
     shapes = Shapes(before.width(), before.height());
     wholeFirst = false;
-    RasterSurface::SetBatchLimit(kSmallBatch);
     UpdateWindow(hwnd);
-    RasterSurface::SetBatchLimit(0);
     const QImage& ours = client->Image();
 
     QImage reference = before.copy();
@@ -170,6 +169,75 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
                 seen = inside(x, y) && ours.pixel(x, y) == brush;
         EXPECT_TRUE(seen) << std::hex << brush;
     }
+}
+
+// The threads of this process, from /proc/self/status.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "Threads:") {
+            int threads = 0;
+            status >> threads;
+            return threads;
+        }
+    }
+    return -1;
+}
+
+TEST_F(RasterPaintTest, PaintsShareOnePoolAndDrawWhatOneThreadDraws) {
+    constexpr int kPaintTriangles = 100'000;
+    const std::vector<Shape> shapes = Shapes(800, 600);
+    const Style& style = kStyles[0];
+    WindowHandler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HPEN pen = CreatePen(PS_SOLID, style.penWidth, style.pen);
+        HBRUSH brush = CreateSolidBrush(style.brush);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        for (int i = 0; i < kPaintTriangles; ++i)
+            Polygon(dc, shapes[static_cast<std::size_t>(i)].corners, 3);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        EndPaint(hwnd, &ps);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        return 0;
+    };
+    HWND hwnd = NewWindow();
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    ClientArea* client = dynamic_cast<TopLevelWidget*>(WidgetOf(hwnd))->Client();
+    const QImage first = client->Image().copy();
+    const int threads = ThreadCount();
+    ASSERT_GT(threads, 0);
+    for (int paint = 0; paint < 100; ++paint) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateWindow(hwnd);
+        ASSERT_EQ(ThreadCount(), threads) << "after paint " << paint;
+    }
+    EXPECT_TRUE(client->Image() == first);
+
+    // The same triangles drawn by the rasterizer alone, on this thread only.
+    QImage single(first.size(), QImage::Format_RGB32);
+    single.fill(Qt::white);
+    raster::PolygonBatch batch;
+    const raster::Pen pen{style.penWidth, ToPixel(style.pen), true};
+    const raster::Brush brush{ToPixel(style.brush), true};
+    for (int i = 0; i < kPaintTriangles; ++i) {
+        raster::Point corners[3];
+        for (int k = 0; k < 3; ++k) {
+            const POINT& p = shapes[static_cast<std::size_t>(i)].corners[k];
+            corners[k] = raster::Point{p.x, p.y};
+        }
+        batch.Add(corners, 3, pen, brush);
+    }
+    batch.Render(raster::Surface{reinterpret_cast<std::uint32_t*>(single.bits()), single.width(),
+                                 single.height(), single.bytesPerLine() / 4},
+                 1);
+    EXPECT_TRUE(single == first);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The scene parser spread over the worker pool, with the contract of SceneTextParser (and its
+// result, to the bit): the bytes are gathered into a window of several megabytes, the window is
+// cut after whitespace into chunks, and the pool reads each chunk's tokens into numbers. Then,
+// in file order, a chunk of nothing but numbers that falls inside "[triangles]" lands in the
+// vertex list as coordinates, copied by the pool into the places worked out for it; one that
+// falls outside every section is passed over; every other chunk (one holding a header, a "//",
+// a 0x1A or NUL byte, or falling inside another section) goes to a SceneTextParser, which also
+// keeps the state between chunks. Where the window or the numbers cannot have memory, the rest
+// of the file goes to the SceneTextParser alone, which needs none. Files are headers and then long runs of numbers, so nearly
+// all of the bytes take the parallel path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "parallel/worker_pool.h"
+#include "scene/scene_model.h"
+#include "scene/scene_text_parser.h"
+
+class ParallelSceneParser {
+public:
+    static constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+
+    ParallelSceneParser(Scene& target, parallel::WorkerPool& pool,
+                        std::size_t windowBytes = kWindowBytes,
+                        std::size_t chunkBytes = kChunkBytes);
+
+    // As SceneTextParser::Feed; the end of the text may be noticed a window later.
+    bool Feed(const char* data, std::size_t size);
+    void Finish();
+    // Bytes fed so far that have been parsed, those still held in the window not counted: what
+    // the vertices so far have come from.
+    std::uint64_t Taken() const { return fed_ - window_.size(); }
+
+private:
+    struct Chunk {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool plain = false;  // numbers only, no marker, no end byte
+        // The numbers when plain, in the window's share of numbers_: room for one per three
+        // bytes; a chunk of still shorter numbers is left to the sequential parser.
+        double* numbers = nullptr;
+        std::size_t room = 0;
+        std::size_t count = 0;
+    };
+    struct Placement {
+        std::size_t chunk;
+        std::size_t count;       // the chunk's numbers copied, from its first
+        std::size_t coordinate;  // where the first goes, counted in doubles of the vertex list
+    };
+
+    // Takes the window's bytes up to its last whitespace, or all of them at the end.
+    void TakeWindow(bool last);
+    // For want of memory, the rest of the file goes to the sequential parser alone.
+    void GoAlone(std::size_t from);
+    void ReadChunk(Chunk& chunk);
+
+    Scene& target_;
+    parallel::WorkerPool& pool_;
+    SceneTextParser sequential_;
+    std::size_t windowBytes_;
+    std::size_t chunkBytes_;
+    std::vector<char> window_;
+    // The first window is small, so that the vertices of a file show its density early.
+    std::size_t windowFill_;
+    bool alone_ = false;
+    std::uint64_t fed_ = 0;
+    std::vector<Chunk> chunks_;
+    std::vector<Placement> placements_;
+    // One block for every chunk's numbers, large enough to be given large pages.
+    std::unique_ptr<double[]> numbers_;
+    std::size_t numbersRoom_ = 0;
+};
