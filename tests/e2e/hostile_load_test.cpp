@@ -128,8 +128,9 @@ TEST_F(ScarceMemoryTest, AModelThatDoesNotFitEndsLikeAnUnreadableFile) {
     EXPECT_EXIT(ModelLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(1), "");
 }
 
-// Room for the model of a million triangles and for 24 MB more: the table keeps the rows it
-// could store (with a byte a cell these are all of them) and the picture comes.
+// Room for the model of a million triangles and for 24 MB more: the load completes with the
+// picture, the model whole and no notice. With a byte a cell the table now fits in that room;
+// an insert that finds no room is the list view's own test.
 [[noreturn]] void TableLargerThanTheMemoryLeft() {
     constexpr int kTriangles = 1'000'000;
     const std::string path = TriangleFile(kTriangles);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/address_space.h"
+
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
@@ -407,6 +409,42 @@ TEST(ListViewControl, SettingCellsOverAndOverKeepsMemoryBoundedAndOtherCellsInta
             EXPECT_EQ(list.cellText(row, column).toStdString(), expected) << row << "," << column;
         }
     }
+}
+
+// With no room left for the table to grow, an insert fails with -1 and every row stored before
+// it keeps its texts; once memory is back, the table grows again from where it stopped.
+TEST(ListViewControl, AnInsertWithoutRoomFailsAndKeepsTheRowsStored) {
+    if (!scarce_memory::kLimitsApply) GTEST_SKIP() << scarce_memory::kNoLimitsReason;
+    ListViewControl list(nullptr);
+    for (int column = 0; column < 9; ++column) InsertColumn(list, column, "h");
+    const char* const texts[] = {"7.", "42", "-1.", "1.2e+002", "-4.4e-003"};
+    const auto textOf = [&texts](int row, int column) { return texts[(row + column) % 5]; };
+
+    ASSERT_TRUE(scarce_memory::LeaveOnly(4 * 1024 * 1024));
+    int stored = 0;
+    LRESULT failed = 0;
+    while (stored < 100'000'000 && failed != -1) {
+        failed = InsertItem(list, stored, textOf(stored, 0));
+        for (int column = 1; column < 9 && failed != -1; ++column) {
+            ASSERT_EQ(SetItem(list, stored, column, textOf(stored, column)), TRUE);
+        }
+        if (failed != -1) ++stored;
+    }
+    ASSERT_TRUE(scarce_memory::Lift());
+
+    ASSERT_EQ(failed, -1) << "4 MiB held " << stored << " rows";
+    ASSERT_GT(stored, 0);
+    ASSERT_EQ(list.rowCount(), stored);
+    for (int row = 0; row < stored; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            ASSERT_EQ(list.cellText(row, column).toStdString(), textOf(row, column))
+                << row << "," << column;
+        }
+    }
+    EXPECT_EQ(InsertItem(list, stored, "ok"), stored);
+    EXPECT_EQ(list.cellText(stored, 0).toStdString(), "ok");
+    TurnEventLoop();
+    EXPECT_EQ(ViewOf(list)->model()->rowCount(), stored + 1);
 }
 
 TEST(ListViewControl, ACellCutShortShowsItsWholeTextAsATooltip) {
