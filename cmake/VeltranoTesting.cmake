@@ -5,7 +5,10 @@ function(veltrano_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   veltrano_warnings(${name})
-  set(properties "")
+  # The platform starts its worker threads before main, so a death test's child is started
+  # afresh rather than forked from a process with threads (a fork keeps their records but not
+  # the threads, and the leak checker then misses what only they refer to).
+  set(properties ENVIRONMENT GTEST_DEATH_TEST_STYLE=threadsafe)
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
