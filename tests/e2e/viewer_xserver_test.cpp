@@ -178,51 +178,69 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
         Xdotool("key Left");
     }
     Xdotool("key Right");  // bound to nothing
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    const std::string shot = folder.File("screen.ppm");
-    bool ok = false;
-    Shell("import -window root -depth 8 ppm:" + shot, &ok);
-    ASSERT_TRUE(ok);
-    Screenshot screen;
-    ASSERT_TRUE(screen.Load(shot));
-
-    // The client area starts below the menu bar: the first white row at the window's left edge.
-    const Geometry g = WindowGeometry(main);
-    int clientTop = g.y;
-    while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
-        ++clientTop;
-    }
-    ASSERT_LT(clientTop, g.y + 100) << "no client area found";
 
     // Each Left press turns the picture counter-clockwise by 0.03 rad about the origin, which
-    // sits at a quarter of the 1280 x 1024 screen.
+    // sits at a quarter of the 1280 x 1024 screen. The client area starts below the menu bar:
+    // the first white row at the window's left edge.
     const double angle = 0.03 * kLeftPresses;
-    double x[3], y[3], before[2][3];
-    for (int k = 0; k < 3; ++k) {
-        const double mx = model[k][0], my = model[k][1];
-        x[k] = g.x + 320 + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
-        y[k] = clientTop + 256 + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
-        before[0][k] = g.x + 320 + mx;
-        before[1][k] = clientTop + 256 + my;
-    }
-    int inside = 0, outside = 0, uncovered = 0;
-    for (int py = clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
-        for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
-            const double depth = DepthInside(x, y, px, py);
-            if (depth >= 4) {
-                ++inside;
-                ASSERT_EQ(screen.Pixel(px, py), 0x00FF00u) << "inside at " << px << "," << py;
-            } else if (depth <= -4) {
-                ++outside;
-                ASSERT_EQ(screen.Pixel(px, py), 0xFFFFFFu) << "outside at " << px << "," << py;
-                uncovered += DepthInside(before[0], before[1], px, py) >= 4;
+    const std::string shot = folder.File("screen.ppm");
+    struct Look {
+        int clientTop = 0, inside = 0, outside = 0, uncovered = 0;
+        std::string wrong;  // the first pixel of the wrong colour, empty when none
+    };
+    const auto look = [&](Look& seen) {
+        bool ok = false;
+        Shell("import -window root -depth 8 ppm:" + shot, &ok);
+        Screenshot screen;
+        if (!ok || !screen.Load(shot)) return false;
+        const Geometry g = WindowGeometry(main);
+        seen = Look{g.y};
+        while (seen.clientTop < g.y + 100 && screen.Pixel(g.x + 3, seen.clientTop) != 0xFFFFFF) {
+            ++seen.clientTop;
+        }
+        if (seen.clientTop >= g.y + 100) {
+            seen.wrong = "no client area found";
+            return true;
+        }
+        double x[3], y[3], before[2][3];
+        for (int k = 0; k < 3; ++k) {
+            const double mx = model[k][0], my = model[k][1];
+            x[k] = g.x + 320 + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
+            y[k] = seen.clientTop + 256 + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
+            before[0][k] = g.x + 320 + mx;
+            before[1][k] = seen.clientTop + 256 + my;
+        }
+        for (int py = seen.clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
+            for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
+                const double depth = DepthInside(x, y, px, py);
+                const unsigned pixel = screen.Pixel(px, py);
+                const std::string at = std::to_string(px) + "," + std::to_string(py);
+                if (depth >= 4) {
+                    ++seen.inside;
+                    if (pixel != 0x00FF00u && seen.wrong.empty()) seen.wrong = "inside at " + at;
+                } else if (depth <= -4) {
+                    ++seen.outside;
+                    if (pixel != 0xFFFFFFu && seen.wrong.empty()) seen.wrong = "outside at " + at;
+                    seen.uncovered += DepthInside(before[0], before[1], px, py) >= 4;
+                }
             }
         }
+        return true;
+    };
+    // The viewer repaints in its own time: look again until the turned picture shows, for up to
+    // ten seconds, then judge the last look.
+    Look seen;
+    bool looked = false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        looked = look(seen);
+        if (looked && seen.wrong.empty() && seen.uncovered > 50) break;
     }
-    EXPECT_GT(inside, 1000);
-    EXPECT_GT(outside, 1000);
-    EXPECT_GT(uncovered, 50) << "the turn left white where the triangle was before it";
+    ASSERT_TRUE(looked) << "no screenshot";
+    EXPECT_EQ(seen.wrong, "");
+    EXPECT_GT(seen.inside, 1000);
+    EXPECT_GT(seen.outside, 1000);
+    EXPECT_GT(seen.uncovered, 50) << "the turn left white where the triangle was before it";
 
     // "Выход", the menu's last item, ends the viewer with code 0.
     Xdotool("mousemove --window " + main + " 20 10 click 1");
