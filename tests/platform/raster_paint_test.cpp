@@ -1,7 +1,7 @@
 // A paint through BeginPaint, Polygon and EndPaint, as the viewer paints, against QPainter
 // drawing the same polygons into a copy of the image as it was: only the invalid area changes,
-// and there the two agree but for a few pixels at most, each next to a pixel QPainter gave that
-// colour. The paint holds more polygons than one batch, so order across a batch boundary counts.
+// and there the two agree in every pixel. The paint holds more polygons than one batch, so
+// order across a batch boundary counts.
 #include <windows.h>
 
 #include "platform/qt/qpainter_surface.h"
@@ -68,6 +68,20 @@ std::vector<Shape> Shapes(int width, int height) {
     return shapes;
 }
 
+// Draws the shapes with the style's pen and brush selected, as a WM_PAINT handler does, and
+// puts the device context's own pen and brush back.
+void DrawWithStyle(HDC dc, const Style& style, const Shape* shapes, std::size_t count) {
+    HPEN pen = CreatePen(PS_SOLID, style.penWidth, style.pen);
+    HBRUSH brush = CreateSolidBrush(style.brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    for (std::size_t i = 0; i < count; ++i) Polygon(dc, shapes[i].corners, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
                       const std::vector<Shape>& shapes) {
     QPainter painter(&image);
@@ -105,18 +119,7 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
             SelectObject(dc, old);
             DeleteObject(blue);
         } else {
-            for (const Shape& s : shapes) {
-                const Style& style = kStyles[s.style];
-                HPEN pen = CreatePen(PS_SOLID, style.penWidth, style.pen);
-                HBRUSH brush = CreateSolidBrush(style.brush);
-                HGDIOBJ oldPen = SelectObject(dc, pen);
-                HGDIOBJ oldBrush = SelectObject(dc, brush);
-                Polygon(dc, s.corners, 3);
-                SelectObject(dc, oldPen);
-                SelectObject(dc, oldBrush);
-                DeleteObject(pen);
-                DeleteObject(brush);
-            }
+            for (const Shape& s : shapes) DrawWithStyle(dc, kStyles[s.style], &s, 1);
         }
         EndPaint(hwnd, &ps);
         return 0;
@@ -193,17 +196,8 @@ TEST_F(RasterPaintTest, PaintsShareOnePoolAndDrawWhatOneThreadDraws) {
         if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        HPEN pen = CreatePen(PS_SOLID, style.penWidth, style.pen);
-        HBRUSH brush = CreateSolidBrush(style.brush);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        for (int i = 0; i < kPaintTriangles; ++i)
-            Polygon(dc, shapes[static_cast<std::size_t>(i)].corners, 3);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
+        DrawWithStyle(dc, style, shapes.data(), kPaintTriangles);
         EndPaint(hwnd, &ps);
-        DeleteObject(pen);
-        DeleteObject(brush);
         return 0;
     };
     HWND hwnd = NewWindow();
