@@ -1,0 +1,135 @@
+// A repaint through the platform's own calls, as the viewer's WM_PAINT handler makes them:
+// BeginPaint, the pen and brush selected, one Polygon per triangle, EndPaint, on a window of
+// 800 x 600 pixels. Beside it, in the same run, the rasterizer's batch alone drawing the same
+// triangles with as many threads as the platform uses; calls_over_batch is what the call path
+// (handle look-ups, recording in bounded batches, handing them to the pool) costs on top.
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench/raster/bench_scenes.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/raster_surface.h"
+#include "platform/qt/top_level_widget.h"
+#include "platform/raster/polygon_batch.h"
+
+namespace raster_bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HWND BenchWindow() {
+    static HWND hwnd = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = CreateSolidBrush(RGB(255, 255, 255));
+        wc.lpszClassName = "RasterBench";
+        RegisterClassA(&wc);
+        HWND created = CreateWindowExA(0, "RasterBench", "Veltrano", WS_OVERLAPPEDWINDOW, 0, 0,
+                                       kWidth + 2 * platform::kFrameSide,
+                                       kHeight + platform::kFrameTop + platform::kFrameSide,
+                                       nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(created, SW_SHOWDEFAULT);
+        UpdateWindow(created);
+        return created;
+    }();
+    return hwnd;
+}
+
+const QImage* WindowImage(HWND hwnd) {
+    auto* widget =
+        dynamic_cast<platform::TopLevelWidget*>(platform::DefaultQtBackend()->WidgetOf(hwnd));
+    return widget ? &widget->Client()->Image() : nullptr;
+}
+
+// The whole window painted as the viewer paints it.
+void PaintThroughCalls(HWND hwnd, const std::vector<raster::Point>& points) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    PAINTSTRUCT ps;
+    const HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
+    const HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    const HDC hdc = BeginPaint(hwnd, &ps);
+    const HGDIOBJ oldPen = SelectObject(hdc, pen);
+    const HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    POINT corners[3];
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) corners[k] = POINT{points[i + k].x, points[i + k].y};
+        Polygon(hdc, corners, 3);
+    }
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBrush);
+    EndPaint(hwnd, &ps);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+// The same picture from the batch alone, recorded and drawn at once: the best of a few frames.
+double BatchFrameSeconds(const std::vector<raster::Point>& points, int threads) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    const raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
+    const raster::Pen pen{3, kWhite, true};
+    const raster::Brush brush{kGreen, true};
+    raster::PolygonBatch batch;
+    double best = 1e9;
+    for (int frame = 0; frame < 5; ++frame) {
+        const Clock::time_point start = Clock::now();
+        std::fill(pixels.begin(), pixels.end(), kWhite);
+        batch.Clear();
+        for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+            batch.Add(points.data() + i, 3, pen, brush);
+        }
+        batch.Render(surface, threads);
+        benchmark::DoNotOptimize(pixels.data());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_PolygonCalls(benchmark::State& state, SceneKind kind) {
+    const std::vector<raster::Point>& points = Triangles(kind);
+    const HWND hwnd = BenchWindow();
+    const QImage* image = WindowImage(hwnd);
+    if (!image || image->width() != kWidth || image->height() != kHeight) {
+        state.SkipWithError("the bench window has no 800 x 600 image");
+        return;
+    }
+    const int threads = platform::RasterThreads();
+    const double reference = BatchFrameSeconds(points, threads);
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        PaintThroughCalls(hwnd, points);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double perFrame = total / static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = perFrame * 1e3;
+    state.counters["ns_per_triangle"] = perFrame * 1e9 / kind.count;
+    state.counters["batch_ms_per_frame"] = reference * 1e3;
+    state.counters["calls_over_batch"] = perFrame / reference;
+    state.counters["threads"] = threads;
+}
+
+}  // namespace
+
+void RegisterPolygonCallBenchmarks() {
+    const std::vector<std::pair<std::string, SceneKind>> scenes = {
+        {"small/1e5", {100'000, 40}},
+        {"small/1e6", {1'000'000, 40}},
+    };
+    for (const auto& [name, kind] : scenes) {
+        benchmark::RegisterBenchmark(("PolygonCalls/" + name).c_str(), BM_PolygonCalls, kind)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace raster_bench
