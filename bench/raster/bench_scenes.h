@@ -2,11 +2,16 @@
 // the viewer's style (white 3-pixel pen, green brush, white background erased first).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "platform/raster/polygon_batch.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster_bench {
@@ -49,6 +54,30 @@ inline const std::vector<raster::Point>& Triangles(const SceneKind& kind) {
     }
     return points;
 }
+
+// One repaint through the rasterizer's batch alone: the surface erased, every triangle
+// recorded, the batch drawn in `threads` bands.
+class BatchFrame {
+public:
+    // Seconds the frame took.
+    double Draw(const std::vector<raster::Point>& points, int threads) {
+        const auto start = std::chrono::steady_clock::now();
+        std::fill(pixels_.begin(), pixels_.end(), kWhite);
+        batch_.Clear();
+        for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+            batch_.Add(points.data() + i, 3, kPen, kBrush);
+        }
+        batch_.Render(raster::Surface{pixels_.data(), kWidth, kHeight, kWidth}, threads);
+        benchmark::DoNotOptimize(pixels_.data());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    static constexpr raster::Pen kPen{3, kWhite, true};
+    static constexpr raster::Brush kBrush{kGreen, true};
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(std::size_t{kWidth} * kHeight);
+    raster::PolygonBatch batch_;
+};
 
 // Registers the repaints through the platform's Polygon on a window (polygon_call_bench.cpp).
 void RegisterPolygonCallBenchmarks();

@@ -72,23 +72,9 @@ void PaintThroughCalls(HWND hwnd, const std::vector<raster::Point>& points) {
 
 // The same picture from the batch alone, recorded and drawn at once: the best of a few frames.
 double BatchFrameSeconds(const std::vector<raster::Point>& points, int threads) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-    const raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
-    const raster::Pen pen{3, kWhite, true};
-    const raster::Brush brush{kGreen, true};
-    raster::PolygonBatch batch;
+    BatchFrame frame;
     double best = 1e9;
-    for (int frame = 0; frame < 5; ++frame) {
-        const Clock::time_point start = Clock::now();
-        std::fill(pixels.begin(), pixels.end(), kWhite);
-        batch.Clear();
-        for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
-            batch.Add(points.data() + i, 3, pen, brush);
-        }
-        batch.Render(surface, threads);
-        benchmark::DoNotOptimize(pixels.data());
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    for (int i = 0; i < 5; ++i) best = std::min(best, frame.Draw(points, threads));
     return best;
 }
 

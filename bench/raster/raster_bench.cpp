@@ -60,22 +60,10 @@ double QPainterFrameSeconds(const SceneKind& kind) {
 void BM_Repaint(benchmark::State& state, SceneKind kind, int threads) {
     const double reference = QPainterFrameSeconds(kind);
     const std::vector<raster::Point>& points = Triangles(kind);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-    const raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
-    const raster::Pen pen{3, kWhite, true};
-    const raster::Brush brush{kGreen, true};
-    raster::PolygonBatch batch;
+    BatchFrame frame;
     double total = 0.0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        std::fill(pixels.begin(), pixels.end(), kWhite);
-        batch.Clear();
-        for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
-            batch.Add(points.data() + i, 3, pen, brush);
-        }
-        batch.Render(surface, threads);
-        benchmark::DoNotOptimize(pixels.data());
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = frame.Draw(points, threads);
         state.SetIterationTime(seconds);
         total += seconds;
     }
