@@ -30,12 +30,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { return System().Gdi().Select(h
 BOOL WINAPI DeleteObject(HGDIOBJ ho) { return System().Gdi().Delete(ho) ? TRUE : FALSE; }
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
-    platform::GdiTable& gdi = System().Gdi();
-    platform::DeviceContext* dc = gdi.Dc(hdc);
+    platform::DeviceContext* dc = System().Gdi().Dc(hdc);
     if (!dc || !apt || cpt < 2) return FALSE;
-    const platform::PenStyle* pen = gdi.Pen(dc->pen);
-    const COLORREF* brush = gdi.Brush(dc->brush);
-    if (!pen || !brush) return FALSE;
-    if (dc->surface) dc->surface->Polygon(apt, cpt, *pen, *brush);
+    if (dc->surface) dc->surface->Polygon(apt, cpt, dc->penStyle, dc->brushColor);
     return TRUE;
 }

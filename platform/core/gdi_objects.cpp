@@ -25,6 +25,8 @@ HDC GdiTable::CreateDc(HWND hwnd, Region area, std::unique_ptr<PaintSurface> sur
     dc.hwnd = hwnd;
     dc.pen = stockPen_;
     dc.brush = stockBrush_;
+    dc.penStyle = *Pen(stockPen_);
+    dc.brushColor = *Brush(stockBrush_);
     dc.area = std::move(area);
     dc.surface = std::move(surface);
     return ToHandle<HDC>(value);
@@ -40,18 +42,27 @@ const COLORREF* GdiTable::Brush(HGDIOBJ handle) const {
     return it == brushes_.end() ? nullptr : &it->second;
 }
 
-DeviceContext* GdiTable::Dc(HGDIOBJ handle) {
+DeviceContext* GdiTable::FindDc(HGDIOBJ handle) {
     auto it = dcs_.find(HandleValue(handle));
-    return it == dcs_.end() ? nullptr : &it->second;
+    if (it == dcs_.end()) return nullptr;
+    lastDcValue_ = it->first;
+    lastDc_ = &it->second;
+    return lastDc_;
 }
 
 HGDIOBJ GdiTable::Select(HDC dc, HGDIOBJ object) {
     DeviceContext* context = Dc(dc);
     if (!context) return nullptr;
-    HGDIOBJ* slot = Pen(object) ? &context->pen : Brush(object) ? &context->brush : nullptr;
-    if (!slot) return nullptr;
-    HGDIOBJ previous = *slot;
-    *slot = object;
+    HGDIOBJ previous = nullptr;
+    if (const PenStyle* pen = Pen(object)) {
+        previous = context->pen;
+        context->pen = object;
+        context->penStyle = *pen;
+    } else if (const COLORREF* brush = Brush(object)) {
+        previous = context->brush;
+        context->brush = object;
+        context->brushColor = *brush;
+    }
     return previous;
 }
 
@@ -68,7 +79,13 @@ bool GdiTable::Delete(HGDIOBJ object) {
     return pens_.erase(value) + brushes_.erase(value) > 0;
 }
 
-void GdiTable::ReleaseDc(HDC dc) { dcs_.erase(HandleValue(dc)); }
+void GdiTable::ReleaseDc(HDC dc) {
+    if (HandleValue(dc) == lastDcValue_) {
+        lastDcValue_ = 0;
+        lastDc_ = nullptr;
+    }
+    dcs_.erase(HandleValue(dc));
+}
 
 void GdiTable::DetachWindow(HWND hwnd) {
     for (auto& entry : dcs_)

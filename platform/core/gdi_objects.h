@@ -17,6 +17,10 @@ struct DeviceContext {
     HWND hwnd = nullptr;
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
+    // What the selected pen and brush are, taken when they are selected: an object cannot be
+    // deleted or changed while it is selected, and Polygon need not look them up each time.
+    PenStyle penStyle{1, 0};
+    COLORREF brushColor = 0;
     Region area;                            // the part of the client area being painted
     std::unique_ptr<PaintSurface> surface;  // null once the window is gone
 };
@@ -31,7 +35,11 @@ public:
 
     const PenStyle* Pen(HGDIOBJ handle) const;
     const COLORREF* Brush(HGDIOBJ handle) const;
-    DeviceContext* Dc(HGDIOBJ handle);
+    DeviceContext* Dc(HGDIOBJ handle) {
+        // A paint calls Polygon on one context many times over.
+        if (handle != nullptr && HandleValue(handle) == lastDcValue_) return lastDc_;
+        return FindDc(handle);
+    }
 
     // The object it replaces, or nullptr when the context or the object is not valid.
     HGDIOBJ Select(HDC dc, HGDIOBJ object);
@@ -45,6 +53,7 @@ public:
 
 private:
     bool IsSelected(HGDIOBJ object) const;
+    DeviceContext* FindDc(HGDIOBJ handle);
 
     HandleSpace& handles_;
     HGDIOBJ stockPen_;
@@ -52,6 +61,9 @@ private:
     std::map<std::uintptr_t, PenStyle> pens_;
     std::map<std::uintptr_t, COLORREF> brushes_;
     std::map<std::uintptr_t, DeviceContext> dcs_;
+    // The context found last; its entry stays where it is until it is released.
+    std::uintptr_t lastDcValue_ = 0;
+    DeviceContext* lastDc_ = nullptr;
 };
 
 }  // namespace platform

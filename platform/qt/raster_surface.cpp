@@ -30,7 +30,6 @@ RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
     : client_(&client), clip_(clip) {
     rects_.reserve(clip_.Rects().size());
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
-    work_.Reset(client.image_.height());
     client.pending_.push_back(this);
 }
 
@@ -71,6 +70,22 @@ void RasterSurface::Fill(COLORREF color) {
 }
 
 void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen, COLORREF brush) {
+    // Most calls of a paint are triangles in the style of the one before; they go straight to
+    // the batch, whose image was found fit for the rasterizer when the batch began.
+    if (count == 3 && recording_ && pen.width == lastPen_.width && pen.color == lastPen_.color &&
+        brush == lastBrush_) {
+        const raster::Point corners[3] = {
+            {points[0].x, points[0].y}, {points[1].x, points[1].y}, {points[2].x, points[2].y}};
+        if (batch_.AddTriangle(corners)) {
+            if (batch_.Size() >= kBatchLimit) DrawBatch();
+            return;
+        }
+    }
+    AddPolygon(points, count, pen, brush);
+}
+
+void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& pen,
+                               COLORREF brush) {
     QImage* image = Target();
     if (!image) return;
     corners_.resize(static_cast<std::size_t>(std::max(count, 0)));
@@ -84,7 +99,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     }
     if (batch_.Size() == 0) {
         // Room for a full batch of triangles; pages are only taken as they are written.
-        batch_.Reserve(kBatchLimit, 3 * kBatchLimit);
+        batch_.Reserve(3 * kBatchLimit);
     }
     bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     if (!added && batch_.Size() > 0) {
@@ -95,16 +110,9 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
         Fallback().Polygon(points, count, pen, brush);
         return;
     }
-    int top = points[0].y;
-    int bottom = points[0].y;
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
-    }
-    // Half the pen's width and a pixel for rounding, kept clear of overflow.
-    const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
-    work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN,
-              bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
+    recording_ = true;
+    lastPen_ = pen;
+    lastBrush_ = brush;
     if (batch_.Size() >= kBatchLimit) DrawBatch();
 }
 
@@ -120,6 +128,7 @@ void RasterSurface::FinishRendering() {
 }
 
 void RasterSurface::DrawBatch() {
+    recording_ = false;
     if (batch_.Size() == 0) return;
     // A batch covers the one before it, so that one must be in the image first.
     FinishRendering();
@@ -132,21 +141,34 @@ void RasterSurface::DrawBatch() {
         // Drawing needs a little memory of its own; without it the batch is passed over, and
         // the paint shows less.
         try {
-            if (work_.Height() == image->height()) {
-                std::swap(batch_, rendering_);
-                // More bands than threads: the workers take them while this thread records the
-                // next batch, and it takes those left when it comes back.
-                StartBands(surface, work_.Split(2 * RasterThreads()));
-            } else {
-                // Resized while painting: the rows recorded no longer fit, the rasterizer shares
-                // them out.
-                batch_.Render(surface, rects_.data(), static_cast<int>(rects_.size()),
-                              RasterThreads());
-            }
+            MeasureRows(image->height());
+            std::swap(batch_, rendering_);
+            // More bands than threads: the workers take them while this thread records the
+            // next batch, and it takes those left when it comes back.
+            StartBands(surface, work_.Split(2 * RasterThreads()));
         } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();
-    if (image) work_.Reset(image->height());
+}
+
+void RasterSurface::MeasureRows(int height) {
+    work_.Reset(height);
+    // A sample of the batch shares the rows out as well as the whole would, and costs next to
+    // nothing beside drawing it.
+    constexpr std::size_t kSample = std::size_t{1} << 16;
+    batch_.VisitEvery(batch_.Size() / kSample + 1,
+                      [this](const raster::Point* points, int count, const raster::Pen& pen) {
+                          int top = points[0].y;
+                          int bottom = points[0].y;
+                          for (int i = 1; i < count; ++i) {
+                              top = std::min(top, points[i].y);
+                              bottom = std::max(bottom, points[i].y);
+                          }
+                          // Half the pen's width and a pixel for rounding, kept clear of overflow.
+                          const int reach = std::min(pen.width, 1 << 20) / 2 + 1;
+                          work_.Add(top > INT32_MIN + reach ? top - reach : INT32_MIN,
+                                    bottom < INT32_MAX - reach ? bottom + reach : INT32_MAX);
+                      });
 }
 
 void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {

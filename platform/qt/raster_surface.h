@@ -26,9 +26,10 @@ class QPainterSurface;
 class RasterSurface : public PaintSurface {
 public:
     // Polygons recorded before a batch is drawn; bounds the memory of a paint of any size, about
-    // 9 MB for triangles. Within a batch the polygons that later ones cover cost little, so a
-    // paint is quicker in few large batches than in many small ones.
-    static constexpr std::size_t kBatchLimit = std::size_t{1} << 18;
+    // 25 MB a batch for triangles. Within a batch the polygons that later ones cover cost
+    // little, while each batch draws its whole visible part again, so a paint is quicker in
+    // few large batches than in many small ones.
+    static constexpr std::size_t kBatchLimit = std::size_t{1} << 20;
 
     RasterSurface(ClientArea& client, const Region& clip);
     ~RasterSurface() override;
@@ -42,6 +43,10 @@ public:
     void Flush();
 
 private:
+    // Any polygon, or a triangle the quick way does not take.
+    void AddPolygon(const POINT* points, int count, const PenStyle& pen, COLORREF brush);
+    // What the batch brings to each row of an image of `height` rows, into work_.
+    void MeasureRows(int height);
     // Hands the batch to the worker pool to draw while the next one is recorded.
     void DrawBatch();
     // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool.
@@ -60,6 +65,10 @@ private:
     std::function<void(int)> drawBand_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
     RowWork work_;                        // what the batch brings to each row of the image
+    // The batch is under way into an RGB32 image, its last polygon in this pen and brush.
+    bool recording_ = false;
+    PenStyle lastPen_{};
+    COLORREF lastBrush_ = 0;
     std::unique_ptr<QPainterSurface> fallback_;
 };
 

@@ -24,9 +24,6 @@ bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
 // More bands than this only add hand-over time for a surface of a window's size.
 constexpr int kMaxBands = 64;
 
-// A record names its first point in 32 bits.
-constexpr std::size_t kMaxPoints = std::numeric_limits<std::uint32_t>::max();
-
 // Every pixel a polygon can touch, outline included: [left, right) x [top, bottom).
 Rect PixelBounds(const Point* points, int count, const Pen& pen) {
     std::int64_t minX = points[0].x;
@@ -53,32 +50,35 @@ bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Bru
         return false;
     }
     const std::size_t styles = styles_.size();
-    const std::size_t records = records_.size();
-    const std::size_t pointCount = points_.size();
-    try {
-        if (styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) {
-            styles_.push_back({pen, brush});
-        }
-        records_.push_back({static_cast<std::uint32_t>(points_.size()),
-                            static_cast<std::uint32_t>(count),
-                            static_cast<std::uint32_t>(styles_.size() - 1)});
-        points_.insert(points_.end(), points, points + count);
-    } catch (const std::bad_alloc&) {
-        // Out of memory is out of room: the batch stays as it was, to be drawn and cleared.
-        styles_.resize(styles);
-        records_.resize(records);
-        points_.resize(pointCount);
+    // Out of memory is out of room: the batch stays as it was, to be drawn and cleared.
+    if ((styles_.empty() || !SameStyle(styles_.back().pen, styles_.back().brush, pen, brush)) &&
+        !styles_.PushBack({pen, brush})) {
         return false;
     }
+    const auto style = static_cast<std::uint32_t>(styles_.size() - 1);
+    const std::size_t runs = runs_.size();
+    if (count != 3 || runs_.empty() || runs_.back().triangles == 0 || runs_.back().style != style) {
+        const bool triangle = count == 3;
+        if (!runs_.PushBack({static_cast<std::uint32_t>(points_.size()),
+                             triangle ? 0u : static_cast<std::uint32_t>(count), style,
+                             triangle ? 1u : 0u})) {
+            styles_.Shrink(styles);
+            return false;
+        }
+    }
+    if (!points_.Append(points, static_cast<std::size_t>(count))) {
+        runs_.Shrink(runs);
+        styles_.Shrink(styles);
+        return false;
+    }
+    if (count == 3) ++runs_.back().count;
+    ++polygons_;
     return true;
 }
 
-void PolygonBatch::Reserve(std::size_t polygons, std::size_t points) {
+void PolygonBatch::Reserve(std::size_t points) {
     // Only a head start: without it the batch grows as polygons come.
-    try {
-        records_.reserve(polygons);
-        points_.reserve(std::min(points, kMaxPoints));
-    } catch (const std::bad_alloc&) {}
+    points_.Reserve(std::min(points, kMaxPoints));
 }
 
 void PolygonBatch::Render(const Surface& surface, int bandCount) const {
@@ -89,7 +89,7 @@ void PolygonBatch::Render(const Surface& surface, int bandCount) const {
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount,
                           int bandCount) const {
     if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
-        clipCount <= 0 || records_.empty()) {
+        clipCount <= 0 || runs_.empty()) {
         return;
     }
     ClipBands bands;
@@ -105,15 +105,22 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
         SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
                        top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts));
         PolygonScanner scanner;
-        // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
-        for (auto r = records_.rbegin(); r != records_.rend() && !out.Full(); ++r) {
-            const Point* points = points_.data() + r->first;
-            const int count = static_cast<int>(r->count);
-            const Style& s = styles_[r->style];
+        auto draw = [&](const Point* points, int count, const Style& s) {
             const Rect bounds = PixelBounds(points, count, s.pen);
             if (!out.Claimed(bounds.left, bounds.top, bounds.right, bounds.bottom)) {
                 scanner.Draw(points, count, s.pen, s.brush, out);
             }
+        };
+        // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
+        for (std::size_t r = runs_.size(); r-- > 0 && !out.Full();) {
+            const Run& run = runs_[r];
+            const Style& s = styles_[run.style];
+            const Point* points = points_.data() + run.first;
+            if (run.triangles == 0) {
+                draw(points, static_cast<int>(run.count), s);
+                continue;
+            }
+            for (std::size_t t = run.count; t-- > 0 && !out.Full();) draw(points + 3 * t, 3, s);
         }
     };
     // Rows whose drawing runs out of memory stay as they were; nothing leaves a worker.
@@ -130,9 +137,10 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
 }
 
 void PolygonBatch::Clear() {
-    points_.clear();
-    records_.clear();
-    styles_.clear();
+    points_.Clear();
+    runs_.Clear();
+    styles_.Clear();
+    polygons_ = 0;
 }
 
 }  // namespace raster

@@ -20,8 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "platform/raster/plain_buffer.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster {
@@ -33,8 +33,21 @@ public:
     // and when the batch cannot hold more points or get memory for them (Render and Clear it,
     // then add again).
     bool Add(const Point* points, int count, const Pen& pen, const Brush& brush);
-    // Room for so many polygons and points, so a large batch grows without being copied.
-    void Reserve(std::size_t polygons, std::size_t points);
+    // The same as Add(points, 3, pen, brush) with the pen and brush of the polygon added last,
+    // quicker when that one was a triangle too; false, recording nothing, in an empty batch.
+    bool AddTriangle(const Point* points) {
+        if (!runs_.empty() && runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
+            points_.Append(points, 3)) {
+            ++runs_.back().count;
+            ++polygons_;
+            return true;
+        }
+        if (runs_.empty()) return false;
+        const Style style = styles_[runs_.back().style];
+        return Add(points, 3, style.pen, style.brush);
+    }
+    // Room for so many points, so a large batch grows without being copied.
+    void Reserve(std::size_t points);
 
     // Draws every recorded polygon into the whole surface, in bandCount bands of rows.
     void Render(const Surface& surface, int bandCount) const;
@@ -43,24 +56,55 @@ public:
     // shared out over the worker pool (at most 64, at most one per row).
     void Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount) const;
 
+    // Calls visit(points, count, pen) for the polygons numbered 0, step, 2 * step, ... in the
+    // order they were added: a sample of the batch's work that costs little however large it is.
+    template <typename Visit>
+    void VisitEvery(std::size_t step, Visit&& visit) const;
+
     void Clear();
-    std::size_t Size() const { return records_.size(); }
+    std::size_t Size() const { return polygons_; }
 
 private:
+    // A run names its first point in 32 bits.
+    static constexpr std::size_t kMaxPoints = 0xFFFFFFFFu;
+
     struct Style {
         Pen pen;
         Brush brush;
     };
-    // Kept small, as a paint may hold a million: the bounds are worked out again where drawn.
-    struct Record {
-        std::uint32_t first;
-        std::uint32_t count;
+    // Consecutive triangles of one style share a run, so that a triangle costs only its
+    // points; any other polygon has a run of its own.
+    struct Run {
+        std::uint32_t first;  // its first point
+        std::uint32_t count;  // triangles, or the polygon's points
         std::uint32_t style;
+        std::uint32_t triangles;  // 1 for a run of triangles
     };
 
-    std::vector<Point> points_;
-    std::vector<Record> records_;
-    std::vector<Style> styles_;
+    PlainBuffer<Point> points_;
+    PlainBuffer<Run> runs_;
+    PlainBuffer<Style> styles_;
+    std::size_t polygons_ = 0;
 };
+
+template <typename Visit>
+void PolygonBatch::VisitEvery(std::size_t step, Visit&& visit) const {
+    if (step == 0) step = 1;
+    std::size_t skip = 0;  // polygons to pass over before the next one visited
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const Run& run = runs_[r];
+        const Pen& pen = styles_[run.style].pen;
+        const std::size_t polygons = run.triangles != 0 ? run.count : 1;
+        std::size_t i = skip;
+        for (; i < polygons; i += step) {
+            if (run.triangles != 0) {
+                visit(points_.data() + run.first + 3 * i, 3, pen);
+            } else {
+                visit(points_.data() + run.first, static_cast<int>(run.count), pen);
+            }
+        }
+        skip = i - polygons;
+    }
+}
 
 }  // namespace raster

@@ -1,0 +1,77 @@
+// The growable arrays under a polygon batch, over malloc and realloc rather than operator new:
+// the process's policy for large blocks (platform/memory) keeps the last large block released
+// through operator new for the model's next transform, and a paint's storage must not take
+// that place. Nothing here throws; running out of memory is reported as false.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+namespace raster {
+
+template <typename T>
+class PlainBuffer {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PlainBuffer() = default;
+    ~PlainBuffer() { std::free(data_); }
+    PlainBuffer(const PlainBuffer&) = delete;
+    PlainBuffer& operator=(const PlainBuffer&) = delete;
+    PlainBuffer(PlainBuffer&& other) noexcept { Swap(other); }
+    PlainBuffer& operator=(PlainBuffer&& other) noexcept {
+        Swap(other);
+        return *this;
+    }
+    void Swap(PlainBuffer& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return capacity_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    // Room for at least `count` values, growing by half again at least; false, keeping what
+    // it holds, when memory runs out.
+    bool Reserve(std::size_t count) {
+        if (count <= capacity_) return true;
+        constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max() / sizeof(T);
+        if (count > kMost) return false;
+        const std::size_t grown = capacity_ > kMost / 3 * 2 ? kMost : capacity_ + capacity_ / 2;
+        const std::size_t wanted = count > grown ? count : (grown < 16 ? 16 : grown);
+        void* moved = std::realloc(data_, wanted * sizeof(T));
+        if (moved == nullptr) return false;
+        data_ = static_cast<T*>(moved);
+        capacity_ = wanted;
+        return true;
+    }
+    // Appends `count` values, or returns false with nothing appended.
+    bool Append(const T* values, std::size_t count) {
+        if (count > capacity_ - size_ && !Reserve(size_ + count)) return false;
+        for (std::size_t i = 0; i < count; ++i) data_[size_ + i] = values[i];
+        size_ += count;
+        return true;
+    }
+    bool PushBack(const T& value) { return Append(&value, 1); }
+    // Cuts the size back to `count`, no more than it is.
+    void Shrink(std::size_t count) { size_ = count < size_ ? count : size_; }
+    void Clear() { size_ = 0; }
+
+private:
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace raster
