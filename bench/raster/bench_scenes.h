@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@ constexpr std::uint32_t kGreen = 0xFF00FF00u;
 struct SceneKind {
     int count;
     int box;  // corners lie in a box of this size
+    // The boxes lie in this much of the surface from its top left corner, a little beyond.
+    int areaWidth = kWidth;
+    int areaHeight = kHeight;
 };
 
 inline std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
@@ -36,8 +40,8 @@ inline std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
     };
     const int margin = kind.box / 4;
     for (int i = 0; i < kind.count; ++i) {
-        const int bx = next(kWidth - kind.box + 2 * margin) - margin;
-        const int by = next(kHeight - kind.box + 2 * margin) - margin;
+        const int bx = next(kind.areaWidth - kind.box + 2 * margin) - margin;
+        const int by = next(kind.areaHeight - kind.box + 2 * margin) - margin;
         for (int k = 0; k < 3; ++k) {
             points.push_back({bx + next(kind.box), by + next(kind.box)});
         }
@@ -47,8 +51,8 @@ inline std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
 
 // The scene's corners, three a triangle, made once per run.
 inline const std::vector<raster::Point>& Triangles(const SceneKind& kind) {
-    static std::map<std::pair<int, int>, std::vector<raster::Point>> cache;
-    auto& points = cache[{kind.count, kind.box}];
+    static std::map<std::tuple<int, int, int, int>, std::vector<raster::Point>> cache;
+    auto& points = cache[{kind.count, kind.box, kind.areaWidth, kind.areaHeight}];
     if (points.empty()) {
         points = MakeTriangles(kind);
     }

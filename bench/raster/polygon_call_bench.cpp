@@ -110,6 +110,9 @@ void RegisterPolygonCallBenchmarks() {
     const std::vector<std::pair<std::string, SceneKind>> scenes = {
         {"small/1e5", {100'000, 40}},
         {"small/1e6", {1'000'000, 40}},
+        // As the viewer's benchmark scene lands in its window: a million piled on a
+        // quarter of it, where most are hidden and the rest of the window stays empty.
+        {"piled/1e6", {1'000'000, 30, 430, 330}},
     };
     for (const auto& [name, kind] : scenes) {
         benchmark::RegisterBenchmark(("PolygonCalls/" + name).c_str(), BM_PolygonCalls, kind)

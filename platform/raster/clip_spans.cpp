@@ -115,7 +115,9 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
         }
     }
     const std::size_t rows = static_cast<std::size_t>(rowEnd_ - rowBegin_);
-    fullGroups_.assign(((rows + kGroupRows - 1) >> kGroupShift) * words_, 0);
+    groups_ = (rows + kGroupRows - 1) >> kGroupShift;
+    chunks_ = (groups_ + 63) / 64;
+    marks_.assign(chunks_ * words_, 0);
     for (std::size_t row = 0; row < rows; row += kGroupRows) {
         for (std::size_t w = 0; w < words_; ++w) {
             NoteFullWord(row, w);
@@ -133,32 +135,10 @@ void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
             return;
         }
     }
-    std::uint8_t& mark = fullGroups_[group * words_ + word];
-    fullMarks_ += mark == 0 ? 1 : 0;
-    mark = 1;
-}
-
-bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
-    const int lo = std::max(left, left_);
-    const int hi = std::min(right, right_);
-    const int first = std::max(top, rowBegin_);
-    const int end = std::min(bottom, rowEnd_);
-    if (lo >= hi || first >= end) {
-        return true;
-    }
-    const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
-    const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
-    const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
-    for (std::size_t g = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift; g <= lastGroup;
-         ++g) {
-        const std::uint8_t* marks = fullGroups_.data() + g * words_;
-        for (std::size_t w = firstWord; w <= lastWord; ++w) {
-            if (marks[w] == 0) {
-                return ClaimedRows(lo, first, hi, end);
-            }
-        }
-    }
-    return true;
+    std::uint64_t& marks = marks_[word * chunks_ + (group >> 6)];
+    const std::uint64_t mark = std::uint64_t{1} << (group & 63);
+    fullMarks_ += (marks & mark) == 0 ? 1 : 0;
+    marks |= mark;
 }
 
 // Claimed, bit by bit, for bounds already cut to the writer.

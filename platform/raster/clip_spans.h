@@ -126,12 +126,15 @@ public:
     }
 
     // Whether every pixel of [left, right) x [top, bottom) that this writer may write is claimed.
+    // Inline: a crowded paint asks it for every polygon in every band.
     bool Claimed(int left, int top, int right, int bottom) const;
-    bool Full() const { return fullMarks_ == fullGroups_.size(); }
+    bool Full() const { return fullMarks_ == groups_ * words_; }
 
 private:
     // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
-    // full in each of its rows, so Claimed can answer for most bounds from the marks alone.
+    // full in each of its rows, so Claimed can answer for most bounds from the marks alone. The
+    // marks of one word are kept side by side, a bit per group, so that the few words a small
+    // polygon spans answer for all its groups in a word or two each.
     static constexpr int kGroupShift = 3;
     static constexpr int kGroupRows = 1 << kGroupShift;
     void NoteFullWord(std::size_t row, std::size_t word);
@@ -154,10 +157,40 @@ private:
     int rowEnd_;
     int left_;
     int right_;
-    std::size_t words_;                     // per row, covering columns [0, right_)
-    std::vector<std::uint64_t> claimed_;    // a bit per pixel of the rows [rowBegin_, rowEnd_)
-    std::vector<std::uint8_t> fullGroups_;  // per group of rows and word: 1 when every bit is set
-    std::size_t fullMarks_ = 0;             // how many of them are 1
+    std::size_t words_;                   // per row, covering columns [0, right_)
+    std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
+    std::size_t groups_ = 0;              // groups of rows
+    std::size_t chunks_ = 0;              // 64-bit words of marks per word column
+    std::vector<std::uint64_t> marks_;    // word w, groups 64c on: marks_[w * chunks_ + c]
+    std::size_t fullMarks_ = 0;           // how many marks are set
 };
+
+inline bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
+    const int lo = std::max(left, left_);
+    const int hi = std::min(right, right_);
+    const int first = std::max(top, rowBegin_);
+    const int end = std::min(bottom, rowEnd_);
+    if (lo >= hi || first >= end) {
+        return true;
+    }
+    const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
+    const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
+    const std::size_t firstGroup = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift;
+    const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
+    const std::size_t firstChunk = firstGroup >> 6;
+    const std::size_t lastChunk = lastGroup >> 6;
+    for (std::size_t w = firstWord; w <= lastWord; ++w) {
+        const std::uint64_t* marks = marks_.data() + w * chunks_;
+        for (std::size_t c = firstChunk; c <= lastChunk; ++c) {
+            std::uint64_t wanted = ~std::uint64_t{0};
+            if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
+            if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
+            if ((marks[c] & wanted) != wanted) {
+                return ClaimedRows(lo, first, hi, end);
+            }
+        }
+    }
+    return true;
+}
 
 }  // namespace raster

@@ -24,8 +24,21 @@ bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
 // More bands than this only add hand-over time for a surface of a window's size.
 constexpr int kMaxBands = 64;
 
+// Half a wide pen's width, and a pixel more for rounding: how far beyond its corners a polygon
+// may touch pixels.
+std::int64_t PenReach(const Pen& pen) {
+    return pen.visible && pen.width > 1 ? pen.width / 2 + 2 : 1;
+}
+
 // Every pixel a polygon can touch, outline included: [left, right) x [top, bottom).
-Rect PixelBounds(const Point* points, int count, const Pen& pen) {
+[[gnu::always_inline]] inline Rect PixelBounds(std::int64_t minX, std::int64_t minY,
+                                               std::int64_t maxX, std::int64_t maxY,
+                                               std::int64_t reach) {
+    return Rect{ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
+                ClampToInt(maxY + reach + 1)};
+}
+
+Rect PixelBounds(const Point* points, int count, std::int64_t reach) {
     std::int64_t minX = points[0].x;
     std::int64_t maxX = points[0].x;
     std::int64_t minY = points[0].y;
@@ -36,10 +49,15 @@ Rect PixelBounds(const Point* points, int count, const Pen& pen) {
         minY = std::min<std::int64_t>(minY, points[i].y);
         maxY = std::max<std::int64_t>(maxY, points[i].y);
     }
-    // Half a wide pen's width, and a pixel more for rounding, on every side.
-    const std::int64_t reach = pen.visible && pen.width > 1 ? pen.width / 2 + 2 : 1;
-    return Rect{ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
-                ClampToInt(maxY + reach + 1)};
+    return PixelBounds(minX, minY, maxX, maxY, reach);
+}
+
+// The same for a triangle, without a loop: most of a crowded paint's polygons are hidden
+// triangles, and this is all the drawing they cost.
+[[gnu::always_inline]] inline Rect TriangleBounds(const Point* p, std::int64_t reach) {
+    return PixelBounds(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
+                       std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y}),
+                       reach);
 }
 
 }  // namespace
@@ -105,22 +123,27 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
         SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
                        top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts));
         PolygonScanner scanner;
-        auto draw = [&](const Point* points, int count, const Style& s) {
-            const Rect bounds = PixelBounds(points, count, s.pen);
-            if (!out.Claimed(bounds.left, bounds.top, bounds.right, bounds.bottom)) {
-                scanner.Draw(points, count, s.pen, s.brush, out);
-            }
-        };
         // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
         for (std::size_t r = runs_.size(); r-- > 0 && !out.Full();) {
             const Run& run = runs_[r];
             const Style& s = styles_[run.style];
+            const std::int64_t reach = PenReach(s.pen);
             const Point* points = points_.data() + run.first;
             if (run.triangles == 0) {
-                draw(points, static_cast<int>(run.count), s);
+                const int count = static_cast<int>(run.count);
+                const Rect b = PixelBounds(points, count, reach);
+                if (!out.Claimed(b.left, b.top, b.right, b.bottom)) {
+                    scanner.Draw(points, count, s.pen, s.brush, out);
+                }
                 continue;
             }
-            for (std::size_t t = run.count; t-- > 0 && !out.Full();) draw(points + 3 * t, 3, s);
+            for (std::size_t t = run.count; t-- > 0 && !out.Full();) {
+                const Point* corners = points + 3 * t;
+                const Rect b = TriangleBounds(corners, reach);
+                if (!out.Claimed(b.left, b.top, b.right, b.bottom)) {
+                    scanner.Draw(corners, 3, s.pen, s.brush, out);
+                }
+            }
         }
     };
     // Rows whose drawing runs out of memory stay as they were; nothing leaves a worker.
