@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,96 @@ TEST_F(WindowSystemTest, SelectObjectReturnsWhatItReplacesAndPolygonUsesTheSelec
     EXPECT_EQ(shape.pen.width, 3);
     EXPECT_EQ(shape.pen.color, RGB(255, 255, 255));
     EXPECT_EQ(shape.brush, RGB(0, 255, 0));
+}
+
+// Polygon draws with what is selected at the time of each call, whatever was selected and
+// drawn with before it, in this context or in another one.
+TEST_F(WindowSystemTest, EachPolygonUsesTheObjectsSelectedAtItsCall) {
+    HWND hwnd = NewWindow();
+    HPEN thin = CreatePen(PS_SOLID, 1, RGB(10, 20, 30));
+    HPEN wide = CreatePen(PS_SOLID, 7, RGB(200, 0, 100));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HDC other = system_.Gdi().CreateDc(hwnd, Region(), nullptr);
+    const HGDIOBJ stockPen = SelectObject(dc, thin);
+    const HGDIOBJ stockBrush = SelectObject(dc, green);
+    SelectObject(dc, stockPen);
+    SelectObject(dc, stockBrush);
+
+    struct Step {
+        HGDIOBJ select;       // selected into dc before the polygon (nullptr: nothing)
+        HGDIOBJ selectOther;  // selected into the other context meanwhile
+        int penWidth;
+        COLORREF pen;
+        COLORREF brush;
+    };
+    const Step steps[] = {
+        {nullptr, nullptr, 1, RGB(0, 0, 0), RGB(255, 255, 255)},  // the stock pair
+        {thin, nullptr, 1, RGB(10, 20, 30), RGB(255, 255, 255)},
+        {green, wide, 1, RGB(10, 20, 30), RGB(0, 255, 0)},
+        {wide, blue, 7, RGB(200, 0, 100), RGB(0, 255, 0)},
+        {blue, thin, 7, RGB(200, 0, 100), RGB(0, 0, 255)},
+        {thin, green, 1, RGB(10, 20, 30), RGB(0, 0, 255)},
+        {stockBrush, nullptr, 1, RGB(10, 20, 30), RGB(255, 255, 255)},
+    };
+    POINT triangle[3] = {{1, 2}, {30, 4}, {10, 40}};
+    for (const Step& step : steps) {
+        if (step.select) SelectObject(dc, step.select);
+        if (step.selectOther) {
+            SelectObject(other, step.selectOther);
+            EXPECT_TRUE(Polygon(other, triangle, 3));
+        }
+        EXPECT_TRUE(Polygon(dc, triangle, 3));
+    }
+    SelectObject(dc, stockPen);
+    SelectObject(dc, stockBrush);
+    system_.Gdi().ReleaseDc(other);
+    EndPaint(hwnd, &ps);
+
+    ASSERT_EQ(backend_.paints.size(), 1u);
+    ASSERT_EQ(backend_.paints[0].polygons.size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& shape = backend_.paints[0].polygons[i];
+        EXPECT_EQ(shape.pen.width, steps[i].penWidth) << "step " << i;
+        EXPECT_EQ(shape.pen.color, steps[i].pen) << "step " << i;
+        EXPECT_EQ(shape.brush, steps[i].brush) << "step " << i;
+    }
+    for (HGDIOBJ object : {HGDIOBJ(thin), HGDIOBJ(wide), HGDIOBJ(green), HGDIOBJ(blue)})
+        EXPECT_TRUE(DeleteObject(object));
+}
+
+// A context that has ended is gone for every call, even the one just drawn with; the next
+// paint's context starts again with the stock pen and brush.
+TEST_F(WindowSystemTest, AnEndedPaintsContextDrawsNothingAndTheNextStartsWithStockObjects) {
+    HWND hwnd = NewWindow();
+    HPEN pen = CreatePen(PS_SOLID, 5, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    POINT triangle[3] = {{1, 2}, {30, 4}, {10, 40}};
+    PAINTSTRUCT ps;
+    HDC ended = BeginPaint(hwnd, &ps);
+    SelectObject(ended, pen);
+    SelectObject(ended, brush);
+    EXPECT_TRUE(Polygon(ended, triangle, 3));
+    EndPaint(hwnd, &ps);
+    EXPECT_FALSE(Polygon(ended, triangle, 3));
+    EXPECT_EQ(SelectObject(ended, pen), nullptr);
+    EXPECT_TRUE(DeleteObject(pen)) << "an ended context holds nothing selected";
+    EXPECT_TRUE(DeleteObject(brush));
+
+    InvalidateRect(hwnd, nullptr, FALSE);
+    HDC next = BeginPaint(hwnd, &ps);
+    EXPECT_TRUE(Polygon(next, triangle, 3));
+    EXPECT_FALSE(Polygon(ended, triangle, 3));
+    EndPaint(hwnd, &ps);
+
+    ASSERT_EQ(backend_.paints.size(), 2u);
+    ASSERT_EQ(backend_.paints[1].polygons.size(), 1u);
+    const auto& shape = backend_.paints[1].polygons[0];
+    EXPECT_EQ(shape.pen.width, 1);
+    EXPECT_EQ(shape.pen.color, RGB(0, 0, 0));
+    EXPECT_EQ(shape.brush, RGB(255, 255, 255));
 }
 
 TEST_F(WindowSystemTest, PensNarrowerThanOnePixelAreOnePixelAndOnlySolidPensExist) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/raster/polygon_batch.h"
@@ -124,6 +125,75 @@ TEST(PolygonBatch, RefusesFewerThanTwoPoints) {
     EXPECT_TRUE(batch.Add(two, 2, pen, brush));
     EXPECT_EQ(batch.Size(), 1u);
     batch.Clear();
+    EXPECT_EQ(batch.Size(), 0u);
+}
+
+// Triangles of one style are kept together and drawn in runs; other polygons, style changes and
+// triangles added the quick way (AddTriangle) come between them. However the batch groups them,
+// it draws exactly what drawing each polygon on its own, one after another, draws.
+TEST(PolygonBatch, DrawsWhatItsPolygonsDrawnOneByOneInOrderDraw) {
+    const Pen pens[] = {{3, kRed, true}, {1, kWhite, true}, {6, 0xFF0000FFu, true}};
+    const Brush brushes[] = {{kGreen, true}, {0xFF808000u, true}};
+    // Each polygon: how many corners (3 added by AddTriangle when quick is set), its style.
+    struct Step {
+        int corners;
+        bool quick;
+        int pen;
+        int brush;
+    };
+    const Step steps[] = {
+        {3, false, 0, 0}, {3, true, 0, 0}, {3, true, 0, 0},  {4, false, 0, 0}, {3, true, 0, 0},
+        {3, false, 1, 0}, {3, true, 1, 0}, {5, false, 1, 1}, {3, true, 1, 1},  {3, false, 2, 1},
+        {2, false, 2, 1}, {3, true, 2, 1}, {3, false, 0, 0}, {3, true, 0, 0},  {6, false, 0, 0},
+    };
+    // Taller than 512 rows, the writer's marks of full rows take more than one word.
+    for (const int height : {240, 1100}) {
+        Random random(77);
+        std::vector<std::vector<Point>> shapes;
+        for (int round = 0; round < 20; ++round) {
+            for (const Step& step : steps) {
+                const int x = random.Between(-20, 220);
+                const int y = random.Between(-20, height - 100);
+                std::vector<Point> corners;
+                for (int k = 0; k < step.corners; ++k)
+                    corners.push_back({x + random.Between(0, 120), y + random.Between(0, 120)});
+                shapes.push_back(corners);
+            }
+        }
+        Canvas together(320, height);
+        Canvas oneByOne(320, height);
+        PolygonBatch batch;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const Step& step = steps[i % std::size(steps)];
+            const Pen& pen = pens[step.pen];
+            const Brush& brush = brushes[step.brush];
+            ASSERT_TRUE(step.quick ? batch.AddTriangle(shapes[i].data())
+                                   : batch.Add(shapes[i].data(), step.corners, pen, brush));
+            PolygonBatch single;
+            ASSERT_TRUE(single.Add(shapes[i].data(), step.corners, pen, brush));
+            single.Render(oneByOne.AsSurface(), 1);
+        }
+        // Last, over the upper part: what reaches below it must still be drawn there.
+        const int edge = height / 2 + 20;
+        const Point cover[] = {{-10, -10}, {400, -10}, {400, edge}, {-10, edge}};
+        ASSERT_TRUE(batch.Add(cover, 4, pens[0], brushes[1]));
+        PolygonBatch single;
+        ASSERT_TRUE(single.Add(cover, 4, pens[0], brushes[1]));
+        single.Render(oneByOne.AsSurface(), 1);
+
+        EXPECT_EQ(batch.Size(), shapes.size() + 1);
+        batch.Render(together.AsSurface(), 1);
+        EXPECT_EQ(together.pixels, oneByOne.pixels) << height << " rows, one band";
+        Canvas banded(320, height);
+        batch.Render(banded.AsSurface(), 3);
+        EXPECT_EQ(banded.pixels, oneByOne.pixels) << height << " rows, three bands";
+    }
+}
+
+TEST(PolygonBatch, AddTriangleNeedsAPolygonBeforeIt) {
+    PolygonBatch batch;
+    const Point triangle[] = {{5, 5}, {40, 9}, {20, 30}};
+    EXPECT_FALSE(batch.AddTriangle(triangle));
     EXPECT_EQ(batch.Size(), 0u);
 }
 
