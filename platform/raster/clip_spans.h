@@ -179,6 +179,14 @@ inline bool SpanWriter::Claimed(int left, int top, int right, int bottom) const 
     const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
     const std::size_t firstChunk = firstGroup >> 6;
     const std::size_t lastChunk = lastGroup >> 6;
+    if (lastWord - firstWord <= 1 && firstChunk == lastChunk) {
+        // A small polygon: one word of marks in each of at most two columns, read without a loop.
+        const std::uint64_t wanted = BitsFrom(static_cast<std::int64_t>(firstGroup)) &
+                                     BitsThrough(static_cast<std::int64_t>(lastGroup));
+        const std::uint64_t marks =
+            marks_[firstWord * chunks_ + firstChunk] & marks_[lastWord * chunks_ + firstChunk];
+        return (marks & wanted) == wanted || ClaimedRows(lo, first, hi, end);
+    }
     for (std::size_t w = firstWord; w <= lastWord; ++w) {
         const std::uint64_t* marks = marks_.data() + w * chunks_;
         for (std::size_t c = firstChunk; c <= lastChunk; ++c) {

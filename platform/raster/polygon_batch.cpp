@@ -137,8 +137,16 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
                 }
                 continue;
             }
+            // The rows a triangle may reach, widened by the pen, against the writer's rows first:
+            // with several bands most triangles end there.
+            const std::int64_t rowBegin = std::int64_t{out.RowBegin()} - reach;
+            const std::int64_t rowLast = std::int64_t{out.RowEnd()} + reach;
             for (std::size_t t = run.count; t-- > 0 && !out.Full();) {
                 const Point* corners = points + 3 * t;
+                if (std::max({corners[0].y, corners[1].y, corners[2].y}) < rowBegin ||
+                    std::min({corners[0].y, corners[1].y, corners[2].y}) >= rowLast) {
+                    continue;
+                }
                 const Rect b = TriangleBounds(corners, reach);
                 if (!out.Claimed(b.left, b.top, b.right, b.bottom)) {
                     scanner.Draw(corners, 3, s.pen, s.brush, out);
