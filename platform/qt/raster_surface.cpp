@@ -156,7 +156,7 @@ void RasterSurface::MeasureRows(int height) {
     work_.Reset(height);
     // A sample of the batch shares the rows out as well as the whole would, and costs next to
     // nothing beside drawing it.
-    constexpr std::size_t kSample = std::size_t{1} << 16;
+    constexpr std::size_t kSample = std::size_t{1} << 12;
     batch_.VisitEvery(batch_.Size() / kSample + 1,
                       [this](const raster::Point* points, int count, const raster::Pen& pen) {
                           int top = points[0].y;
