@@ -77,7 +77,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
         const raster::Point corners[3] = {
             {points[0].x, points[0].y}, {points[1].x, points[1].y}, {points[2].x, points[2].y}};
         if (batch_.AddTriangle(corners)) {
-            if (batch_.Size() >= kBatchLimit) DrawBatch(kMoreToCome);
+            if (batch_.Size() >= kBatchLimit) DrawBatch();
             return;
         }
     }
@@ -103,7 +103,7 @@ void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& p
     }
     bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     if (!added && batch_.Size() > 0) {
-        DrawBatch(kMoreToCome);  // out of room for points: the polygon starts the next batch
+        DrawBatch();  // out of room for points: the polygon starts the next batch
         added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     }
     if (!added) {
@@ -113,7 +113,7 @@ void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& p
     recording_ = true;
     lastPen_ = pen;
     lastBrush_ = brush;
-    if (batch_.Size() >= kBatchLimit) DrawBatch(kMoreToCome);
+    if (batch_.Size() >= kBatchLimit) DrawBatch();
 }
 
 void RasterSurface::Flush() {
@@ -127,7 +127,7 @@ void RasterSurface::FinishRendering() {
     rendering_.Clear();
 }
 
-void RasterSurface::DrawBatch(bool moreToCome) {
+void RasterSurface::DrawBatch() {
     recording_ = false;
     if (batch_.Size() == 0) return;
     // A batch covers the one before it, so that one must be in the image first.
@@ -143,10 +143,10 @@ void RasterSurface::DrawBatch(bool moreToCome) {
         try {
             MeasureRows(image->height());
             std::swap(batch_, rendering_);
-            // Every band looks at every polygon of the batch, so as few bands as threads, unless
-            // this thread goes on recording: then more, which the workers take meanwhile, and
-            // it takes those left when it comes back.
-            StartBands(surface, work_.Split((moreToCome ? 2 : 1) * RasterThreads()));
+            // One band a thread: every band looks at every polygon of the batch, which costs
+            // more than the workers' waiting for this thread to come back from recording the
+            // next batch and take its band.
+            StartBands(surface, work_.Split(RasterThreads()));
         } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();

@@ -48,8 +48,7 @@ private:
     // What the batch brings to each row of an image of `height` rows, into work_.
     void MeasureRows(int height);
     // Hands the batch to the worker pool to draw while the next one is recorded.
-    static constexpr bool kMoreToCome = true;
-    void DrawBatch(bool moreToCome = false);
+    void DrawBatch();
     // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool.
     void StartBands(const raster::Surface& surface, const std::vector<int>& edges);
     // Waits until the batch handed out is in the image.
