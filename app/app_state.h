@@ -57,6 +57,8 @@ public:
     // The load's companion that lists the triangles read so far while the rest is read, or
     // nullptr without memory for it.
     LoadCompanion* ListWhileLoading(HWND hwndList);
+    // After a load that failed: the rows listed while it read are taken out of the table.
+    void WithdrawListing(HWND hwndList);
     // One row per whole triangle of the scene, as loaded, after those listed while loading;
     // true.
     bool FillVertexTable(HWND hwndList);

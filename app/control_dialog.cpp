@@ -42,6 +42,7 @@ void LoadChosenFile(HWND hwnd) {
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     // The table is listed while the file is read; FillVertexTable lists the rest.
     if (!LoadScene(fileName, scene, viewerFlags.ListWhileLoading(viewerFlags.hwndList()))) {
+        viewerFlags.WithdrawListing(viewerFlags.hwndList());
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);
     }

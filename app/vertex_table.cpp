@@ -178,6 +178,13 @@ LoadCompanion* ViewerFlags::ListWhileLoading(HWND hwndList) {
     return listing_.get();
 }
 
+void ViewerFlags::WithdrawListing(HWND hwndList) {
+    const std::unique_ptr<VertexTableFill> fill = std::move(listing_);
+    if (fill != nullptr && fill->Lists(hwndList) && fill->Listed() > 0) {
+        SendMessageA(hwndList, LVM_DELETEALLITEMS, 0, 0);
+    }
+}
+
 bool ViewerFlags::FillVertexTable(HWND hwndList) {
     std::unique_ptr<VertexTableFill> fill = std::move(listing_);
     if (fill == nullptr || !fill->Lists(hwndList)) {

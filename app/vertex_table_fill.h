@@ -21,6 +21,8 @@ public:
     void Own() override;
 
     bool Lists(HWND hwndList) const { return hwndList == hwndList_; }
+    // Rows handed to the list view so far.
+    int Listed() const { return sent_; }
     // Lists every whole triangle of the scene not yet listed, or as many as the table takes.
     void Rest();
 
