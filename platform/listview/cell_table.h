@@ -26,6 +26,8 @@ public:
     // Inserts an empty row before `row` (0 ... rowCount()); false when out of range or out of
     // memory.
     bool InsertRow(int row);
+    // Removes every row and the texts they held; the cells per row stay.
+    void DeleteAllRows();
     // Makes sure that InsertSlot cannot fail for want of memory.
     bool ReserveSlot();
     // Inserts an empty cell before `slot` (0 ... slotCount()) in every row.

@@ -40,6 +40,8 @@ public:
     // Inserts a row before `row` (clamped to the end) whose first cell holds `text`; returns
     // its index, or -1 when memory runs out.
     int InsertRow(int row, std::string_view text);
+    // Removes every row; the columns stay.
+    void DeleteAllRows();
     // Sets a cell's text; false when the cell does not exist or memory runs out.
     bool SetCell(int row, int cell, std::string_view text);
     // The same for a NUL-terminated text (nullptr: empty).
