@@ -2,7 +2,8 @@
 // BeginPaint, the pen and brush selected, one Polygon per triangle, EndPaint, on a window of
 // 800 x 600 pixels. Beside it, in the same run, the rasterizer's batch alone drawing the same
 // triangles with as many threads as the platform uses; calls_over_batch is what the call path
-// (handle look-ups, recording in bounded batches, handing them to the pool) costs on top.
+// (handle look-ups, recording in bounded batches, handing them to the pool) costs on top, and
+// calls_ns_per_triangle the time the calls take on the painting thread before EndPaint.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -49,8 +50,9 @@ const QImage* WindowImage(HWND hwnd) {
     return widget ? &widget->Client()->Image() : nullptr;
 }
 
-// The whole window painted as the viewer paints it.
-void PaintThroughCalls(HWND hwnd, const std::vector<raster::Point>& points) {
+// The whole window painted as the viewer paints it; the seconds from the first Polygon call to
+// EndPaint, the calls' own time on this thread, go to `calling`.
+void PaintThroughCalls(HWND hwnd, const std::vector<raster::Point>& points, double& calling) {
     InvalidateRect(hwnd, nullptr, TRUE);
     PAINTSTRUCT ps;
     const HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
@@ -59,10 +61,12 @@ void PaintThroughCalls(HWND hwnd, const std::vector<raster::Point>& points) {
     const HGDIOBJ oldPen = SelectObject(hdc, pen);
     const HGDIOBJ oldBrush = SelectObject(hdc, brush);
     POINT corners[3];
+    const Clock::time_point start = Clock::now();
     for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
         for (int k = 0; k < 3; ++k) corners[k] = POINT{points[i + k].x, points[i + k].y};
         Polygon(hdc, corners, 3);
     }
+    calling = std::chrono::duration<double>(Clock::now() - start).count();
     SelectObject(hdc, oldPen);
     SelectObject(hdc, oldBrush);
     EndPaint(hwnd, &ps);
@@ -89,9 +93,12 @@ void BM_PolygonCalls(benchmark::State& state, SceneKind kind) {
     const int threads = platform::RasterThreads();
     const double reference = BatchFrameSeconds(points, threads);
     double total = 0.0;
+    double calls = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        PaintThroughCalls(hwnd, points);
+        double calling = 0.0;
+        PaintThroughCalls(hwnd, points, calling);
+        calls += calling;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
@@ -99,6 +106,9 @@ void BM_PolygonCalls(benchmark::State& state, SceneKind kind) {
     const double perFrame = total / static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = perFrame * 1e3;
     state.counters["ns_per_triangle"] = perFrame * 1e9 / kind.count;
+    // The loop of calls, which also draws full batches but the last.
+    state.counters["calls_ns_per_triangle"] =
+        calls * 1e9 / kind.count / static_cast<double>(state.iterations());
     state.counters["batch_ms_per_frame"] = reference * 1e3;
     state.counters["calls_over_batch"] = perFrame / reference;
     state.counters["threads"] = threads;
