@@ -16,6 +16,9 @@ constexpr std::size_t kArenaLimit = std::numeric_limits<std::uint32_t>::max();
 // Bytes of dropped texts are reclaimed once they outweigh the live ones and are worth a copy.
 constexpr std::size_t kCompactionFloor = 64 * 1024;
 constexpr std::size_t kSmallestIndex = 16;
+// The key in a long text's slot: its length byte is one no short text has, so that looking up
+// a short text never stops there.
+constexpr ShortKey kLongTextKey{0, ~std::uint64_t{0}};
 
 std::size_t RecordSizeFor(std::size_t length) {
     return length < kShortLength ? 1 + length : kLongPrefix + length;
@@ -83,19 +86,11 @@ std::uint32_t HashOf(std::string_view text) {
 
 ShortKey Pack(std::string_view text) { return ShortKey::Of(text.data(), text.size()); }
 
-std::uint32_t HashOf(const ShortKey& key) {
-    constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDu;
-    std::uint64_t h = (key.low ^ (key.high * 0x9E3779B97F4A7C15u)) * kMix;
-    h ^= h >> 32;
-    h *= kMix;
-    return static_cast<std::uint32_t>(h >> 32);
-}
-
 bool IsShort(std::string_view text) { return text.size() <= ShortKey::kShortText; }
 
 // The hash a text is indexed under: short texts by their packed form.
 std::uint32_t IndexHash(std::string_view text) {
-    return IsShort(text) ? HashOf(Pack(text)) : HashOf(text);
+    return IsShort(text) ? Pack(text).Hash() : HashOf(text);
 }
 
 }  // namespace
@@ -127,16 +122,6 @@ TextPool::TextPool() {
         offsets_.SetSize(1);
         users_.SetSize(1);
         hashes_.SetSize(1);
-    }
-}
-
-std::uint32_t TextPool::Find(const ShortKey& key) const {
-    if (index_.size() == 0) return kNone;
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = index_[i];
-        if (slot.entry == 0) return kNone;
-        if (slot.key.low == key.low && slot.key.high == key.high) return slot.entry - 1;
     }
 }
 
@@ -225,12 +210,11 @@ std::uint32_t TextPool::Add(std::string_view text) {
     const std::size_t mask = index_.size() - 1;
     std::size_t at2 = hash & mask;
     while (index_[at2].entry != 0) at2 = (at2 + 1) & mask;
-    index_[at2] = Slot{IsShort(text) ? Pack(text) : ShortKey{}, hash, number + 1u};
+    index_[at2] = Slot{IsShort(text) ? Pack(text) : kLongTextKey, hash, number + 1u};
     return number;
 }
 
-void TextPool::Leave(std::uint32_t number) {
-    if (number == 0 || --users_[number] != 0) return;
+void TextPool::Drop(std::uint32_t number) {
     // Out of the index, closing the gap so that later probes still find their texts.
     const std::size_t mask = index_.size() - 1;
     std::size_t hole = hashes_[number] & mask;
