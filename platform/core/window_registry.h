@@ -64,7 +64,11 @@ public:
     const WindowClass* FindClass(LPCSTR name) const;
 
     WindowRecord& Add(HWND hwnd, WindowKind kind);
-    WindowRecord* Find(HWND hwnd);
+    WindowRecord* Find(HWND hwnd) {
+        // No handle is remembered as null, so a null handle finds nothing here either.
+        if (hwnd == lastHandle_) return lastRecord_;
+        return FindAndRemember(hwnd);
+    }
     void Remove(HWND hwnd);
     // Live windows, oldest first.
     std::vector<HWND> Handles() const;
@@ -73,6 +77,8 @@ public:
     HWND TopLevelOf(HWND hwnd);
 
 private:
+    WindowRecord* FindAndRemember(HWND hwnd);
+
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::map<std::uintptr_t, WindowRecord> windows_;
     // The window found last: a table fill sends millions of messages to one control.

@@ -6,22 +6,22 @@ namespace platform {
 
 namespace {
 
-WindowSystem* g_current = nullptr;
-
 bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (first <= message && message <= last);
 }
 
 }  // namespace
 
-WindowSystem& System() {
-    if (!g_current) g_current = &StartDefaultSystem();
-    return *g_current;
+WindowSystem* g_currentSystem = nullptr;
+
+WindowSystem& StartCurrentSystem() {
+    g_currentSystem = &StartDefaultSystem();
+    return *g_currentSystem;
 }
 
 WindowSystem* InstallWindowSystem(WindowSystem* system) {
-    WindowSystem* previous = g_current;
-    g_current = system;
+    WindowSystem* previous = g_currentSystem;
+    g_currentSystem = system;
     return previous;
 }
 
@@ -194,12 +194,6 @@ BOOL WindowSystem::GetMessage(MSG* msg, HWND filter, UINT first, UINT last) {
 LRESULT WindowSystem::Dispatch(const MSG* msg) {
     if (!msg) return 0;
     return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-LRESULT WindowSystem::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* rec = windows_.Find(hwnd);
-    if (!rec || !rec->proc) return 0;
-    return rec->proc(hwnd, message, wParam, lParam);
 }
 
 LRESULT WindowSystem::DefaultProc(HWND hwnd, UINT message, WPARAM, LPARAM) {

@@ -39,7 +39,11 @@ public:
 
     BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);
     LRESULT Dispatch(const MSG* msg);
-    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        WindowRecord* rec = windows_.Find(hwnd);
+        if (!rec || !rec->proc) return 0;
+        return rec->proc(hwnd, message, wParam, lParam);
+    }
     LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PostQuit(int exitCode);
@@ -88,9 +92,14 @@ private:
     bool commonControls_ = false;
 };
 
+// The current window system: set only by InstallWindowSystem and StartCurrentSystem.
+extern WindowSystem* g_currentSystem;
+// Starts the display's own window system and makes it the current one.
+WindowSystem& StartCurrentSystem();
+
 // The window system the Windows functions act on: an installed one, else the display's own,
-// started on first use (which may come before main).
-WindowSystem& System();
+// started on first use (which may come before main). Inline: every message sent asks for it.
+inline WindowSystem& System() { return g_currentSystem ? *g_currentSystem : StartCurrentSystem(); }
 // Installs `system` as the current one (nullptr: none); gives the one it replaces.
 WindowSystem* InstallWindowSystem(WindowSystem* system);
 // The display's own window system; defined by the Qt bridge.
