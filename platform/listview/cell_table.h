@@ -125,10 +125,21 @@ private:
     }
     // Puts a stored text, which the cells are wide enough for, into the cell.
     void PlaceKnown(std::size_t index, std::uint32_t number) {
-        const std::uint32_t old = Cell(index);
+        switch (width_) {
+        case 1: PlaceKnownAt<std::uint8_t>(index, number); break;
+        case 2: PlaceKnownAt<std::uint16_t>(index, number); break;
+        default: PlaceKnownAt<std::uint32_t>(index, number); break;
+        }
+    }
+    template <typename Number>
+    void PlaceKnownAt(std::size_t index, std::uint32_t number) {
+        std::uint8_t* at = cells_.data() + index * sizeof(Number);
+        Number old;
+        std::memcpy(&old, at, sizeof old);
         if (old == number) return;
+        const auto stored = static_cast<Number>(number);
+        std::memcpy(at, &stored, sizeof stored);
         texts_.Use(number);
-        PutCell(index, number);
         texts_.Leave(old);
     }
     bool AppendRowWithNewText(const char* text);

@@ -69,6 +69,15 @@ ListViewControl::~ListViewControl() {
 
 QWidget* ListViewControl::widget() const { return view_.data(); }
 
+inline LRESULT ListViewControl::SetItem(const LVITEMA* item) {
+    if (!item) return FALSE;
+    // Setting a cell checks that it exists; a record without text only asks.
+    const bool done = (item->mask & LVIF_TEXT) != 0
+                          ? model_->SetCell(item->iItem, item->iSubItem, item->pszText)
+                          : model_->HasCell(item->iItem, item->iSubItem);
+    return done ? TRUE : FALSE;
+}
+
 LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The cells report a lack of memory themselves; what Qt needs for the views may still run
     // out, and then the message fails as a full table's does.
@@ -120,15 +129,6 @@ LRESULT ListViewControl::InsertItem(const LVITEMA* item) {
     if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
     const char* text = (item->mask & LVIF_TEXT) != 0 ? item->pszText : nullptr;
     return model_->InsertRow(item->iItem, text);
-}
-
-LRESULT ListViewControl::SetItem(const LVITEMA* item) {
-    if (!item) return FALSE;
-    // Setting a cell checks that it exists; a record without text only asks.
-    const bool done = (item->mask & LVIF_TEXT) != 0
-                          ? model_->SetCell(item->iItem, item->iSubItem, item->pszText)
-                          : model_->HasCell(item->iItem, item->iSubItem);
-    return done ? TRUE : FALSE;
 }
 
 int ListViewControl::rowCount() const { return model_->rows(); }

@@ -1,5 +1,6 @@
 #include "platform/listview/text_pool.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -16,6 +17,8 @@ constexpr std::size_t kArenaLimit = std::numeric_limits<std::uint32_t>::max();
 // Bytes of dropped texts are reclaimed once they outweigh the live ones and are worth a copy.
 constexpr std::size_t kCompactionFloor = 64 * 1024;
 constexpr std::size_t kSmallestIndex = 16;
+// Slots per indexed text at least: most lookups then end at their first slot.
+constexpr std::size_t kIndexSpread = 4;
 // The key in a long text's slot: its length byte is one no short text has, so that looking up
 // a short text never stops there.
 constexpr ShortKey kLongTextKey{0, ~std::uint64_t{0}};
@@ -131,7 +134,7 @@ std::uint32_t TextPool::Find(std::string_view text) const {
     if (index_.size() == 0) return kNone;
     const std::uint32_t hash = HashOf(text);
     const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
         const Slot& slot = index_[i];
         if (slot.entry == 0) return kNone;
         if (slot.hash == hash && Text(slot.entry - 1) == text) return slot.entry - 1;
@@ -156,27 +159,29 @@ bool TextPool::Reserve(std::size_t length) {
             return false;
         }
     }
-    // Half full at most, so that probes stay short.
+    // A quarter full at most, so that probes stay short.
     const std::size_t indexed = Count();  // the texts indexed after one more is added
-    return 2 * indexed <= index_.size() || GrowIndex();
+    return kIndexSpread * indexed <= index_.size() || GrowIndex();
 }
 
 bool TextPool::GrowIndex() {
     std::size_t size = index_.size() < kSmallestIndex ? kSmallestIndex : 2 * index_.size();
-    while (size < 2 * Count()) size *= 2;
+    while (size < kIndexSpread * Count()) size *= 2;
     PodBuffer<Slot> grown;
     if (!grown.Reserve(size)) return false;
     std::memset(static_cast<void*>(grown.data()), 0, size * sizeof(Slot));
     grown.SetSize(size);
     const std::size_t mask = size - 1;
+    const int shift = kHashBits - std::countr_zero(size);
     for (std::size_t i = 0; i < index_.size(); ++i) {
         const Slot& slot = index_[i];
         if (slot.entry == 0) continue;
-        std::size_t at = slot.hash & mask;
+        std::size_t at = slot.hash >> shift;
         while (grown[at].entry != 0) at = (at + 1) & mask;
         grown[at] = slot;
     }
     index_ = std::move(grown);
+    homeShift_ = shift;
     return true;
 }
 
@@ -208,7 +213,7 @@ std::uint32_t TextPool::Add(std::string_view text) {
     users_[number] = 0;
     hashes_[number] = hash;
     const std::size_t mask = index_.size() - 1;
-    std::size_t at2 = hash & mask;
+    std::size_t at2 = Home(hash);
     while (index_[at2].entry != 0) at2 = (at2 + 1) & mask;
     index_[at2] = Slot{IsShort(text) ? Pack(text) : kLongTextKey, hash, number + 1u};
     return number;
@@ -217,11 +222,11 @@ std::uint32_t TextPool::Add(std::string_view text) {
 void TextPool::Drop(std::uint32_t number) {
     // Out of the index, closing the gap so that later probes still find their texts.
     const std::size_t mask = index_.size() - 1;
-    std::size_t hole = hashes_[number] & mask;
+    std::size_t hole = Home(hashes_[number]);
     while (index_[hole].entry != number + 1) hole = (hole + 1) & mask;
     index_[hole] = Slot{};
     for (std::size_t next = (hole + 1) & mask; index_[next].entry != 0; next = (next + 1) & mask) {
-        const std::size_t home = index_[next].hash & mask;
+        const std::size_t home = Home(index_[next].hash);
         // The entry may fill the hole unless its home lies cyclically in (hole, next].
         const bool homeBetween =
             hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);

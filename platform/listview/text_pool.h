@@ -46,14 +46,10 @@ struct ShortKey {
     // the next page, which may not be mapped.
     static bool Read(const char* text, ShortKey* key);
 
-    // One wide multiply folds every byte into every bit of the hash.
+    // Multiplicative: the top bits, which place a text in the index, depend on every byte.
     std::uint32_t Hash() const {
-        __extension__ typedef unsigned __int128 Wide;
-        const Wide product = static_cast<Wide>(low ^ 0x9E3779B97F4A7C15u) *
-                             static_cast<Wide>(high ^ 0xD6E8FEB86659FD93u);
-        const std::uint64_t folded =
-            static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-        return static_cast<std::uint32_t>(folded ^ (folded >> 32));
+        const std::uint64_t mixed = (low ^ (high * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+        return static_cast<std::uint32_t>(mixed >> 32);
     }
 };
 
@@ -123,7 +119,7 @@ public:
     std::uint32_t Find(const ShortKey& key) const {
         if (index_.size() == 0) return kNone;
         const std::size_t mask = index_.size() - 1;
-        for (std::size_t i = key.Hash() & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Home(key.Hash());; i = (i + 1) & mask) {
             const Slot& slot = index_[i];
             if (slot.entry == 0) return kNone;
             if (slot.key == key) return slot.entry - 1;
@@ -150,6 +146,9 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
+    // Hashes are 32 bits; a text's first slot is given by their top bits.
+    static constexpr int kHashBits = 32;
+    std::size_t Home(std::uint32_t hash) const { return hash >> homeShift_; }
     bool GrowIndex();
     void Compact();
     // Takes a text no cell uses any more out of the index and gives its number back.
@@ -162,6 +161,7 @@ private:
     PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
     PodBuffer<Slot> index_;             // open addressing, half full at most
     std::size_t abandoned_ = 0;         // arena bytes of dropped texts
+    int homeShift_ = kHashBits;         // kHashBits - log2 of the index's size
 };
 
 }  // namespace platform
