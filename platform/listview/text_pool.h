@@ -47,8 +47,9 @@ struct ShortKey {
     static bool Read(const char* text, ShortKey* key);
 
     // Multiplicative: the top bits, which place a text in the index, depend on every byte.
+    // The two products are independent, so that they are worked out side by side.
     std::uint32_t Hash() const {
-        const std::uint64_t mixed = (low ^ (high * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+        const std::uint64_t mixed = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xD6E8FEB86659FD93u);
         return static_cast<std::uint32_t>(mixed >> 32);
     }
 };
