@@ -64,6 +64,10 @@ public:
     const WindowClass* FindClass(LPCSTR name) const;
 
     WindowRecord& Add(HWND hwnd, WindowKind kind);
+    // The procedure of the window found last when it is `hwnd`, else nullptr.
+    WNDPROC RememberedProc(HWND hwnd) const {
+        return hwnd == lastHandle_ && lastRecord_ ? lastRecord_->proc : nullptr;
+    }
     WindowRecord* Find(HWND hwnd) {
         // No handle is remembered as null, so a null handle finds nothing here either.
         if (hwnd == lastHandle_) return lastRecord_;

@@ -196,6 +196,12 @@ LRESULT WindowSystem::Dispatch(const MSG* msg) {
     return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+LRESULT WindowSystem::SendToAny(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* rec = windows_.Find(hwnd);
+    if (!rec || !rec->proc) return 0;
+    return rec->proc(hwnd, message, wParam, lParam);
+}
+
 LRESULT WindowSystem::DefaultProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_CLOSE: Destroy(hwnd); return 0;

@@ -39,10 +39,12 @@ public:
 
     BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);
     LRESULT Dispatch(const MSG* msg);
+    // Inline for the window found last, which a table fill sends millions of messages to; the
+    // call into its procedure is then the last thing done.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        WindowRecord* rec = windows_.Find(hwnd);
-        if (!rec || !rec->proc) return 0;
-        return rec->proc(hwnd, message, wParam, lParam);
+        if (WNDPROC proc = windows_.RememberedProc(hwnd))
+            return proc(hwnd, message, wParam, lParam);
+        return SendToAny(hwnd, message, wParam, lParam);
     }
     LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -76,6 +78,7 @@ public:
     void OnExposed(HWND hwnd, const Region& area);
 
 private:
+    LRESULT SendToAny(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last);
     HWND NextToPaint(HWND filter, UINT first, UINT last);
     void AddInvalid(WindowRecord& rec, const Region& area, bool erase);
