@@ -53,6 +53,14 @@ struct WindowRecord {
     // The part of the client area whose pixels came from the program's own paints.
     Region drawn;
     bool destroying = false;
+    // A control that the display answers itself may take its messages straight from Send,
+    // past its window procedure, which would only hand them on: all but WM_KEYDOWN, which the
+    // procedure filters. Cleared before the display destroys the control.
+    struct DirectControl {
+        LRESULT (*handle)(void* control, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+        void* control = nullptr;
+    };
+    DirectControl direct;
 
     RECT ClientRect() const { return RECT{0, 0, clientWidth, clientHeight}; }
 };
@@ -64,9 +72,9 @@ public:
     const WindowClass* FindClass(LPCSTR name) const;
 
     WindowRecord& Add(HWND hwnd, WindowKind kind);
-    // The procedure of the window found last when it is `hwnd`, else nullptr.
-    WNDPROC RememberedProc(HWND hwnd) const {
-        return hwnd == lastHandle_ && lastRecord_ ? lastRecord_->proc : nullptr;
+    // The window found last when it is `hwnd`, else nullptr.
+    WindowRecord* Remembered(HWND hwnd) const {
+        return hwnd == lastHandle_ ? lastRecord_ : nullptr;
     }
     WindowRecord* Find(HWND hwnd) {
         // No handle is remembered as null, so a null handle finds nothing here either.

@@ -42,8 +42,12 @@ public:
     // Inline for the window found last, which a table fill sends millions of messages to; the
     // call into its procedure is then the last thing done.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (WNDPROC proc = windows_.RememberedProc(hwnd))
-            return proc(hwnd, message, wParam, lParam);
+        if (const WindowRecord* rec = windows_.Remembered(hwnd)) {
+            if (rec->direct.handle && message != WM_KEYDOWN) {
+                return rec->direct.handle(rec->direct.control, message, wParam, lParam);
+            }
+            if (rec->proc) return rec->proc(hwnd, message, wParam, lParam);
+        }
         return SendToAny(hwnd, message, wParam, lParam);
     }
     LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
