@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
+class LoadCompanion;
+class VertexTableFill;
+
 class AppContext {
 public:
     // Measures the screen once: the picture's origin stays where it was at start-up.
@@ -35,9 +40,8 @@ private:
 
 class ViewerFlags {
 public:
-    ViewerFlags()
-        : fileChosen_(false), dialogClosed_(false), pictureReady_(false), hwndList_(nullptr) {}
-    ~ViewerFlags() {}
+    ViewerFlags();
+    ~ViewerFlags();
 
     bool fileChosen() const { return fileChosen_; }
     void setFileChosen(bool value) { fileChosen_ = value; }
@@ -50,7 +54,13 @@ public:
 
     // The nine coordinate columns of the vertex table; true.
     bool SetupVertexTable(HWND hwndList);
-    // One row per whole triangle of the scene, as loaded; true.
+    // The load's companion that lists the triangles read so far while the rest is read, or
+    // nullptr without memory for it.
+    LoadCompanion* ListWhileLoading(HWND hwndList);
+    // After a load that failed: the rows listed while it read are taken out of the table.
+    void WithdrawListing(HWND hwndList);
+    // One row per whole triangle of the scene, as loaded, after those listed while loading;
+    // true.
     bool FillVertexTable(HWND hwndList);
 
 private:
@@ -58,6 +68,7 @@ private:
     bool dialogClosed_;
     bool pictureReady_;
     HWND hwndList_;
+    std::unique_ptr<VertexTableFill> listing_;
 };
 
 // The texts are code page 1251 bytes, one a character, in arrays of fixed sizes.

@@ -40,7 +40,9 @@ void LoadChosenFile(HWND hwnd) {
     viewerFlags.setFileChosen(true);
     // No event is handled until the picture is ready: the wait cursor says that it is coming.
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    if (!LoadScene(fileName)) {
+    // The table is listed while the file is read; FillVertexTable lists the rest.
+    if (!LoadScene(fileName, scene, viewerFlags.ListWhileLoading(viewerFlags.hwndList()))) {
+        viewerFlags.WithdrawListing(viewerFlags.hwndList());
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);
     }

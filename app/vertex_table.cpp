@@ -1,16 +1,18 @@
-// The vertex table of the control dialog: nine coordinate columns, one row per whole
-// triangle, filled once from the scene as loaded. The texts of a block of rows are formatted by
-// the worker pool while this thread hands the block before it to the list view, cell by cell.
+// The vertex table of the control dialog: nine coordinate columns, one row per whole triangle,
+// filled from the scene as loaded (see vertex_table_fill.h).
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/coordinate_text.h"
+#include "app/vertex_table_fill.h"
 #include "parallel/worker_pool.h"
 #include "scene/scene_model.h"
 
@@ -28,11 +30,16 @@ char* const kHeaders[kColumnCount] = {szHeaderX, szHeaderY, szHeaderZ, szHeaderX
 
 double Coordinate(const Vertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// Rows formatted ahead of the list view; two blocks of them take about 1.5 MB.
-constexpr int kBlockRows = 8192;
 // A cell's slot: room for the formatter to write whole words, which is quicker than exact fits.
 constexpr std::size_t kCellSlot = 16;
 constexpr std::size_t kRowText = kColumnCount * kCellSlot;
+// Rows one task formats.
+constexpr int kPieceRows = 2048;
+// The ring holds the rows being sent and those being formatted after them, about 9 MB: more
+// than a window of the reader brings. A step formats at most half of it, so that the other half
+// can be sent meanwhile.
+constexpr int kRingRows = 32 * kPieceRows;
+constexpr int kStepRows = kRingRows / 2;
 
 // The texts of rows [first, first + rows), each cell in a slot of its own.
 void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
@@ -46,7 +53,101 @@ void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
     }
 }
 
+// Sends one row's texts; false when the table cannot grow any more, which keeps the rows it has.
+bool SendRow(HWND hwndList, int r, char* szTEMP) {
+    LVITEMA lvi{};
+    lvi.mask = LVIF_TEXT;
+    // An index at the row count appends the row after those already present.
+    lvi.iItem = r;
+    lvi.iSubItem = 0;
+    lvi.pszText = szTEMP;
+    const auto row = static_cast<int>(
+        SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+    if (row < 0) return false;
+    lvi.iItem = row;
+    for (int subItem = 1; subItem < kColumnCount; ++subItem) {
+        lvi.iSubItem = subItem;
+        lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * kCellSlot;
+        SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+    }
+    return true;
+}
+
+int WholeTriangles(std::size_t triangles) {
+    return static_cast<int>(std::min<std::size_t>(triangles, INT_MAX));
+}
+
 }  // namespace
+
+VertexTableFill::VertexTableFill(HWND hwndList) : hwndList_(hwndList) {}
+
+bool VertexTableFill::HaveRing() {
+    if (ring_.empty() && !ringRefused_) {
+        try {
+            ring_.resize(static_cast<std::size_t>(kRingRows) * kRowText);
+        } catch (const std::bad_alloc&) {
+            ringRefused_ = true;
+        }
+    }
+    return !ring_.empty();
+}
+
+char* VertexTableFill::RowText(int row) {
+    return ring_.data() + static_cast<std::size_t>(row % kRingRows) * kRowText;
+}
+
+int VertexTableFill::Plan(std::size_t triangles) {
+    // The last step's tasks have all run.
+    formatted_ = planned_;
+    vertices_ = scene.Vertices().data();
+    // The ring is taken once the reader has sized the vertex list for the whole file.
+    if (triangles == 0 || !growing_ || !HaveRing()) return 0;
+    // Not past the rows still to be sent, whose texts hold the rest of the ring.
+    const int limit =
+        std::min({WholeTriangles(triangles), formatted_ + kStepRows, sent_ + kRingRows});
+    planned_ = std::max(formatted_, limit);
+    if (planned_ == formatted_) return 0;
+    // Pieces lie on multiples of kPieceRows, so that none wraps around the ring.
+    firstPiece_ = formatted_ / kPieceRows;
+    return (planned_ - 1) / kPieceRows + 1 - firstPiece_;
+}
+
+void VertexTableFill::Task(int index) {
+    const int piece = firstPiece_ + index;
+    const int from = std::max(piece * kPieceRows, formatted_);
+    const int to = std::min((piece + 1) * kPieceRows, planned_);
+    FormatRows(vertices_, from, to - from, RowText(from));
+}
+
+void VertexTableFill::Own() { SendFormatted(); }
+
+void VertexTableFill::SendFormatted() {
+    while (growing_ && sent_ < formatted_) {
+        growing_ = SendRow(hwndList_, sent_, RowText(sent_));
+        if (growing_) ++sent_;
+    }
+}
+
+void VertexTableFill::Rest() {
+    const int triangles = scene.TriangleCount();
+    if (!HaveRing()) {
+        // Without room for the ring, each row is formatted here as it is sent.
+        const Vertex* vertices = scene.Vertices().data();
+        char szTEMP[kRowText];
+        for (; growing_ && sent_ < triangles; ++sent_) {
+            FormatRows(vertices, sent_, 1, szTEMP);
+            growing_ = SendRow(hwndList_, sent_, szTEMP);
+        }
+        return;
+    }
+    parallel::WorkerPool& pool = parallel::SharedWorkerPool();
+    for (;;) {
+        const int tasks = Plan(static_cast<std::size_t>(triangles));
+        if (!growing_ || (tasks == 0 && sent_ == formatted_)) break;
+        pool.Run(
+            tasks, [this](int index) { Task(index); }, [this] { Own(); });
+    }
+}
 
 bool ViewerFlags::SetupVertexTable(HWND hwndList) {
     SendMessageA(hwndList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
@@ -63,75 +164,35 @@ bool ViewerFlags::SetupVertexTable(HWND hwndList) {
     return true;
 }
 
-bool ViewerFlags::FillVertexTable(HWND hwndList) {
-    const Vertex* vertices = scene.Vertices().data();
-    const int triangles = scene.TriangleCount();
+ViewerFlags::ViewerFlags()
+    : fileChosen_(false), dialogClosed_(false), pictureReady_(false), hwndList_(nullptr) {}
 
-    // Sends one row's texts; false when the table cannot grow any more, which keeps the rows
-    // it has.
-    auto sendRow = [hwndList](int r, char* szTEMP) {
-        LVITEMA lvi{};
-        lvi.mask = LVIF_TEXT;
-        // An index at the row count appends the row after those already present.
-        lvi.iItem = r;
-        lvi.iSubItem = 0;
-        lvi.pszText = szTEMP;
-        const auto row = static_cast<int>(
-            SendMessageA(hwndList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
-        if (row < 0) return false;
-        lvi.iItem = row;
-        for (int subItem = 1; subItem < kColumnCount; ++subItem) {
-            lvi.iSubItem = subItem;
-            lvi.pszText = szTEMP + static_cast<std::size_t>(subItem) * kCellSlot;
-            SendMessageA(hwndList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
-        }
-        return true;
-    };
+ViewerFlags::~ViewerFlags() = default;
 
-    std::vector<char> ready;
-    std::vector<char> next;
+LoadCompanion* ViewerFlags::ListWhileLoading(HWND hwndList) {
     try {
-        ready.resize(static_cast<std::size_t>(std::min(triangles, kBlockRows)) * kRowText);
-        next.resize(ready.size());
+        listing_ = std::make_unique<VertexTableFill>(hwndList);
     } catch (const std::bad_alloc&) {
-        // Without room for the blocks, each row is formatted here as it is sent.
-        char szTEMP[kRowText];
-        for (int r = 0; r < triangles; ++r) {
-            FormatRows(vertices, r, 1, szTEMP);
-            if (!sendRow(r, szTEMP)) break;
-        }
+        listing_.reset();
+    }
+    return listing_.get();
+}
+
+void ViewerFlags::WithdrawListing(HWND hwndList) {
+    const std::unique_ptr<VertexTableFill> fill = std::move(listing_);
+    if (fill != nullptr && fill->Lists(hwndList) && fill->Listed() > 0) {
+        SendMessageA(hwndList, LVM_DELETEALLITEMS, 0, 0);
+    }
+}
+
+bool ViewerFlags::FillVertexTable(HWND hwndList) {
+    std::unique_ptr<VertexTableFill> fill = std::move(listing_);
+    if (fill == nullptr || !fill->Lists(hwndList)) {
+        fill.reset();
+        VertexTableFill fresh(hwndList);
+        fresh.Rest();
         return true;
     }
-
-    parallel::WorkerPool& pool = parallel::SharedWorkerPool();
-    const int parts = 2 * pool.Threads();
-    // Formats block `first` into `texts`, spread over the pool.
-    auto formatBlock = [&](int first, std::vector<char>& texts) {
-        const int rows = std::min(kBlockRows, triangles - first);
-        return [&texts, vertices, first, rows, parts](int part) {
-            const int from = rows * part / parts;
-            const int to = rows * (part + 1) / parts;
-            FormatRows(vertices, first + from, to - from,
-                       texts.data() + static_cast<std::size_t>(from) * kRowText);
-        };
-    };
-    bool growing = true;
-    auto sendBlock = [&](int first, std::vector<char>& texts) {
-        const int rows = std::min(kBlockRows, triangles - first);
-        for (int r = 0; r < rows && growing; ++r) {
-            growing = sendRow(first + r, texts.data() + static_cast<std::size_t>(r) * kRowText);
-        }
-    };
-
-    if (triangles > 0) pool.Run(parts, formatBlock(0, ready));
-    for (int first = 0; first < triangles && growing; first += kBlockRows) {
-        const int following = first + kBlockRows;
-        if (following < triangles) {
-            pool.Run(parts, formatBlock(following, next), [&] { sendBlock(first, ready); });
-        } else {
-            sendBlock(first, ready);
-        }
-        ready.swap(next);
-    }
+    fill->Rest();
     return true;
 }

@@ -128,12 +128,24 @@ void ParallelSceneParser::TakeWindow(bool last) {
     }
     // A last chunk that ends in a token is left to the sequential parser, which holds it open.
     const bool openEnd = count > 0 && !IsSpace(bytes[chunks_[count - 1].end - 1]);
-    pool_.Run(static_cast<int>(count), [&](int c) {
-        Chunk& chunk = chunks_[static_cast<std::size_t>(c)];
-        chunk.plain = false;
-        if (openEnd && static_cast<std::size_t>(c) == count - 1) return;
-        ReadChunk(chunk);
-    });
+    // The companion's tasks come after the chunks', and its own work goes first on this thread.
+    const int side = companion_ ? companion_->Plan(target_.Vertices().size() / 3) : 0;
+    auto own = [this] {
+        if (companion_) companion_->Own();
+    };
+    pool_.Run(
+        static_cast<int>(count) + side,
+        [&](int c) {
+            if (static_cast<std::size_t>(c) >= count) {
+                companion_->Task(c - static_cast<int>(count));
+                return;
+            }
+            Chunk& chunk = chunks_[static_cast<std::size_t>(c)];
+            chunk.plain = false;
+            if (openEnd && static_cast<std::size_t>(c) == count - 1) return;
+            ReadChunk(chunk);
+        },
+        own);
 
     placements_.clear();
     for (std::size_t c = 0; c < count && !sequential_.Ended(); ++c) {

@@ -1,5 +1,5 @@
 // The scene parser spread over the worker pool, with the contract of SceneTextParser (and its
-// result, to the bit): the bytes are gathered into a window of several megabytes, the window is
+// result, to the bit): the bytes are gathered into a window of a megabyte, the window is
 // cut after whitespace into chunks, and the pool reads each chunk's tokens into numbers. Then,
 // in file order, a chunk of nothing but numbers that falls inside "[triangles]" lands in the
 // vertex list as coordinates, copied by the pool into the places worked out for it; one that
@@ -16,18 +16,22 @@
 #include <vector>
 
 #include "parallel/worker_pool.h"
+#include "scene/load_companion.h"
 #include "scene/scene_model.h"
 #include "scene/scene_text_parser.h"
 
 class ParallelSceneParser {
 public:
-    static constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
-    static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+    // A window small enough that a companion keeps pace with it in little memory.
+    static constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
 
     ParallelSceneParser(Scene& target, parallel::WorkerPool& pool,
                         std::size_t windowBytes = kWindowBytes,
                         std::size_t chunkBytes = kChunkBytes);
 
+    // Work to do beside the reading of each window, or nullptr for none.
+    void SetCompanion(LoadCompanion* companion) { companion_ = companion; }
     // As SceneTextParser::Feed; the end of the text may be noticed a window later.
     bool Feed(const char* data, std::size_t size);
     void Finish();
@@ -60,6 +64,7 @@ private:
 
     Scene& target_;
     parallel::WorkerPool& pool_;
+    LoadCompanion* companion_ = nullptr;
     SceneTextParser sequential_;
     std::size_t windowBytes_;
     std::size_t chunkBytes_;

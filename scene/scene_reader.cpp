@@ -65,7 +65,7 @@ void RollBack(Scene& target, std::size_t loadStart, const Vertex& atFirstBefore)
 }
 
 // The body of a load whose memory may run out at any growth of the vertex list.
-bool ReadOpenedFile(SceneFile& file, Scene& target, char* block) {
+bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, char* block) {
     std::size_t got = file.Read(block, kSceneReadBlockSize);
     if (file.Failed()) {
         return false;
@@ -79,6 +79,7 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, char* block) {
         vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
         ParallelSceneParser parser(target, parallel::SharedWorkerPool());
+        parser.SetCompanion(companion);
         while (got > 0 && parser.Feed(block, got)) {
             // The density of the bytes parsed so far; the parser may still hold some back.
             ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
@@ -102,12 +103,12 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, char* block) {
 
 }  // namespace
 
-bool ReadScene(SceneFile& file, Scene& target) {
+bool ReadScene(SceneFile& file, Scene& target, LoadCompanion* companion) {
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kSceneReadBlockSize]);
-    return block != nullptr && ReadOpenedFile(file, target, block.get());
+    return block != nullptr && ReadOpenedFile(file, target, companion, block.get());
 }
 
-bool LoadScene(const char* path, Scene& target) {
+bool LoadScene(const char* path, Scene& target, LoadCompanion* companion) {
     SceneFile file;
-    return file.Open(path) && ReadScene(file, target);
+    return file.Open(path) && ReadScene(file, target, companion);
 }

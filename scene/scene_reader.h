@@ -5,6 +5,7 @@
 
 #include "scene/scene_model.h"
 
+class LoadCompanion;
 class SceneFile;
 
 // The file is read in blocks of this size; tokens may straddle two blocks.
@@ -14,8 +15,8 @@ inline constexpr std::size_t kSceneReadBlockSize = std::size_t{1} << 20;
 // Returns false, with target untouched, when the file cannot be opened for reading (missing, a
 // folder, no permission, anything but a regular file), when a read fails part-way, or when the
 // model does not fit in memory; otherwise reads the whole file and returns true: content never
-// fails.
-bool LoadScene(const char* path, Scene& target = scene);
+// fails. The companion, if any, works beside the reading (see load_companion.h).
+bool LoadScene(const char* path, Scene& target = scene, LoadCompanion* companion = nullptr);
 
 // The same for a file already opened.
-bool ReadScene(SceneFile& file, Scene& target);
+bool ReadScene(SceneFile& file, Scene& target, LoadCompanion* companion = nullptr);

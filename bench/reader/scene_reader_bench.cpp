@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
     for (int triangles : kTriangleCounts) {
         const std::string path = FileFor(folder, triangles);
         const std::string suffix = "/triangles:" + std::to_string(triangles);
-        benchmark::RegisterBenchmark(("LoadScene" + suffix).c_str(), RunLoad, path, &LoadScene)
+        benchmark::RegisterBenchmark(
+            ("LoadScene" + suffix).c_str(), RunLoad, path,
+            +[](const char* file, Scene& target) { return LoadScene(file, target); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("NaiveReader" + suffix).c_str(), RunLoad, path,

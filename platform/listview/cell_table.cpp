@@ -55,6 +55,13 @@ bool CellTable::InsertRow(int row) {
     return true;
 }
 
+void CellTable::DeleteAllRows() {
+    cells_ = PodBuffer<std::uint8_t>();
+    texts_ = TextPool();
+    width_ = 1;
+    rows_ = 0;
+}
+
 bool CellTable::ReserveSlot() {
     if (slots_ == std::numeric_limits<int>::max()) return false;
     const auto rows = static_cast<std::size_t>(rows_);

@@ -49,6 +49,8 @@ public:
         }
         return AppendRowWithNewText(text);
     }
+    // Removes every row and the texts they held; the cells per row stay.
+    void DeleteAllRows();
     // Makes sure that InsertSlot cannot fail for want of memory.
     bool ReserveSlot();
     // Inserts an empty cell before `slot` (0 ... slotCount()) in every row.

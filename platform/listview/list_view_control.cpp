@@ -88,6 +88,7 @@ LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             return InsertColumn(wParam, reinterpret_cast<const LVCOLUMNA*>(lParam));
         case LVM_INSERTITEMA: return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
         case LVM_SETITEMA: return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
+        case LVM_DELETEALLITEMS: model_->DeleteAllRows(); return TRUE;
         default: return 0;
         }
     } catch (const std::bad_alloc&) {

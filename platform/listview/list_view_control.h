@@ -14,6 +14,7 @@
 //                                 the new row's index or -1.
 //   LVM_SETITEMA                  lParam an LVITEMA; sets the text of (item, sub-item);
 //                                 TRUE, or FALSE when the cell does not exist.
+//   LVM_DELETEALLITEMS            removes every row, keeping the columns; TRUE.
 // Every other message returns 0. A missing record or text, a negative index or unknown mask
 // bits are refused or ignored, never followed.
 #pragma once

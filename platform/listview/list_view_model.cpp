@@ -51,6 +51,14 @@ int ListViewModel::InsertRow(int row, std::string_view text) {
     return row;
 }
 
+void ListViewModel::DeleteAllRows() {
+    beginResetModel();
+    cells_.DeleteAllRows();
+    announcedRows_ = 0;
+    changedFirst_ = changedLast_ = -1;
+    endResetModel();
+}
+
 bool ListViewModel::SetCell(int row, int cell, std::string_view text) {
     if (!cells_.SetText(row, cell, text)) return false;
     NoteChanged(row, cell);

@@ -47,6 +47,8 @@ public:
         ScheduleFlush();
         return rows() - 1;
     }
+    // Removes every row; the columns stay.
+    void DeleteAllRows();
     // Sets a cell's text; false when the cell does not exist or memory runs out.
     bool SetCell(int row, int cell, std::string_view text);
     // The same for a NUL-terminated text (nullptr: empty).

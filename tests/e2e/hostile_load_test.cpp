@@ -128,6 +128,39 @@ TEST_F(ScarceMemoryTest, AModelThatDoesNotFitEndsLikeAnUnreadableFile) {
     EXPECT_EXIT(ModelLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(1), "");
 }
 
+// A file whose first megabytes hold few triangles in long numbers and the rest many in short
+// ones: the vertex list is sized from the first part, its rows are listed while the rest is read,
+// and the list outgrows the memory left part-way. The notice then stands over an empty table,
+// as after any file that cannot be read.
+[[noreturn]] void ModelOutgrowingTheMemoryPartWay() {
+    std::string text = "[triangles]\n";
+    const std::string sparse =
+        "1000000.25 1000000.25 1000000.25 1000000.25 1000000.25 "
+        "1000000.25 1000000.25 1000000.25 1000000.25\n";
+    const std::string dense = "0 0 0 2 0 0 0 2 0\n";
+    while (text.size() < 3 * kMiB) text += sparse;
+    while (text.size() < 40 * kMiB) text += dense;
+    const std::string path = e2e::WriteFile(e2e::MakeFixtureDir() / "outgrowing.txt", text);
+    text = std::string();
+    UserScript script;
+    ChooseFile(script, path,
+               [] { Check(scarce_memory::LeaveOnly(64 * kMiB), "the address space limited"); });
+    script.WaitFor(
+        "the notice", [] { return e2e::OpenMessageBox() != nullptr; }, kLongLoadMs);
+    script.Do("the table behind it", [] {
+        Check(scarce_memory::Lift(), "the address space given back");
+        Check(scene.Count() == 0, "vertices: " + std::to_string(scene.Count()));
+        const int rows = e2e::VertexTable()->rowCount();
+        Check(rows == 0, "table rows: " + std::to_string(rows));
+    });
+    ExpectCannotOpen(script);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, AModelOutgrowingTheMemoryPartWayLeavesTheTableEmpty) {
+    EXPECT_EXIT(ModelOutgrowingTheMemoryPartWay(), ::testing::ExitedWithCode(1), "");
+}
+
 // Room for the model of a million triangles and for 24 MB more: the load completes with the
 // picture, the model whole and no notice. With a byte a cell the table now fits in that room;
 // an insert that finds no room is the list view's own test.

@@ -277,6 +277,32 @@ TEST(ListViewControl, SetItemReachesOnlyExistingCells) {
     EXPECT_EQ(list.cellText(4, 0), "all bits");
 }
 
+TEST(ListViewControl, DeleteAllItemsEmptiesTheTableAndKeepsItsColumns) {
+    ListViewControl list(nullptr);
+    for (int column = 0; column < 3; ++column) InsertColumn(list, column, "h");
+    // More distinct texts than a byte can number, so that the cells had widened.
+    for (int row = 0; row < 300; ++row) {
+        InsertItem(list, row, std::to_string(row).c_str());
+        SetItem(list, row, 2, "last");
+    }
+    TurnEventLoop();
+    EXPECT_EQ(list.HandleMessage(LVM_DELETEALLITEMS, 0, 0), TRUE);
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(ViewOf(list)->model()->rowCount(), 0);
+    EXPECT_EQ(list.columnCount(), 3);
+    EXPECT_EQ(list.cellText(0, 0), "");
+    // The table fills again from its first row.
+    EXPECT_EQ(InsertItem(list, 7, "again"), 0);
+    EXPECT_EQ(SetItem(list, 0, 2, "z"), TRUE);
+    TurnEventLoop();
+    EXPECT_EQ(Shown(list, 0, 0), "again");
+    EXPECT_EQ(Shown(list, 0, 1), "");
+    EXPECT_EQ(Shown(list, 0, 2), "z");
+    EXPECT_EQ(list.HandleMessage(LVM_DELETEALLITEMS, 0, 0), TRUE);
+    EXPECT_EQ(list.HandleMessage(LVM_DELETEALLITEMS, 0, 0), TRUE);
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
 TEST(ListViewControl, TextsAreDecodedFromCp1251) {
     const std::string longText(300, 'q');
     struct Case {

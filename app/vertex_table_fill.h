@@ -1,0 +1,45 @@
+// The filling of the vertex table: one row per whole triangle, nine coordinate texts each, handed
+// to the list view cell by cell on the calling thread while the worker pool formats the rows
+// ahead of it in a ring of row texts. As a load's companion it lists the triangles read so far
+// while the pool reads the rest of the file; Rest then lists the others.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "scene/load_companion.h"
+#include "scene/scene_model.h"
+
+class VertexTableFill final : public LoadCompanion {
+public:
+    explicit VertexTableFill(HWND hwndList);
+
+    int Plan(std::size_t triangles) override;
+    void Task(int index) override;
+    void Own() override;
+
+    bool Lists(HWND hwndList) const { return hwndList == hwndList_; }
+    // Rows handed to the list view so far.
+    int Listed() const { return sent_; }
+    // Lists every whole triangle of the scene not yet listed, or as many as the table takes.
+    void Rest();
+
+private:
+    // Sends the rows formatted and not yet sent; stops for good at a row the table refuses.
+    void SendFormatted();
+    char* RowText(int row);
+    // Takes the ring on first use; false when it cannot be had.
+    bool HaveRing();
+
+    HWND hwndList_;
+    std::vector<char> ring_;  // without it, rows are formatted one by one as they are sent
+    bool ringRefused_ = false;
+    const Vertex* vertices_ = nullptr;
+    int sent_ = 0;       // rows in the list view
+    int formatted_ = 0;  // rows whose texts are in the ring
+    int planned_ = 0;    // rows formatted by the last Plan's tasks: [formatted_, planned_)
+    int firstPiece_ = 0;
+    bool growing_ = true;
+};

@@ -1,0 +1,22 @@
+// Work done beside the reading of a scene file. Before the pool reads each part of the file, the
+// companion learns how many whole triangles the scene holds for good so far, and answers with
+// tasks for the pool to run along with the reading; its own work for the loading thread (such as
+// talking to the window system) runs on that thread while the pool reads. A load that the pool
+// does not share out (one thread, or too little memory) calls on no companion.
+#pragma once
+
+#include <cstddef>
+
+class LoadCompanion {
+public:
+    virtual ~LoadCompanion() = default;
+
+    // Tasks to run beside the reading of the next part. The scene's first `triangles` triangles
+    // keep their coordinates until the load ends, though the list may move between parts, so
+    // the tasks read it where it is now.
+    virtual int Plan(std::size_t triangles) = 0;
+    // Task `index` of the last Plan, on any thread of the pool.
+    virtual void Task(int index) = 0;
+    // On the loading thread, while the tasks and the reading run.
+    virtual void Own() = 0;
+};
