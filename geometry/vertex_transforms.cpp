@@ -11,6 +11,8 @@ namespace {
 
 // Below this many vertices a model is done on the calling thread at once.
 constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+// The smallest page the system maps memory in.
+constexpr std::size_t kPageBytes = 4096;
 
 // Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
 // enough to share.
@@ -86,10 +88,9 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& sta
     ForParts(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) collected[i] = Moved(m, old[i]);
     });
-    Vertex* model = target.MutableVertices().data();
-    ForParts(count, [&](std::size_t begin, std::size_t end) {
-        std::copy(collected + begin, collected + end, model + begin);
-    });
+    // The collected list takes the place of the old one, which is the copy back without a pass
+    // over the memory; the old storage leaves with the staging list.
+    target.MutableVertices().swap(staging);
     VertexList().swap(staging);
 }
 
@@ -102,9 +103,14 @@ void PrepareStaging(const Scene& target, VertexList& staging) {
         VertexList().swap(staging);
         return;
     }
-    Vertex* block = staging.data();
+    // A write to each page brings it in; the system clears it, so writing it whole would only
+    // go over the memory once more.
+    volatile char* const block = reinterpret_cast<char*>(staging.data());
     ForParts(staging.size(), [&](std::size_t begin, std::size_t end) {
-        std::fill(block + begin, block + end, Vertex{0.0, 0.0, 0.0});
+        const std::size_t first = (begin * sizeof(Vertex) + kPageBytes - 1) / kPageBytes;
+        for (std::size_t at = first * kPageBytes; at < end * sizeof(Vertex); at += kPageBytes) {
+            block[at] = 0;
+        }
     });
     VertexList().swap(staging);
 }

@@ -14,7 +14,8 @@ inline constexpr double TURN_ANGLE = 0.03;
 // For each vertex, in order, and each of the first three rows r:
 //   v'[r] = ((m[r][0]*x + m[r][1]*y) + m[r][2]*z) + m[r][3]*1.0
 // in double precision from the vertex's old coordinates. The new vertices are collected in
-// staging, copied back over the old ones, and staging is emptied with its storage released.
+// staging, which then takes the old list's place in the scene (the copy back, without a pass
+// over the memory), and staging is emptied, releasing the old storage.
 // When memory for staging cannot be had, the vertices are rewritten in place instead, with
 // the same results.
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene,
@@ -23,7 +24,7 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene,
 void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target);
 
 // Readies the staging list's storage for the first transform of a freshly loaded model: a list
-// of the model's size is written once and released, so the allocator, which keeps the last
+// of the model's size is brought into memory and released, so the allocator, which keeps the last
 // large block released, holds it in memory for the transforms to come. Leaves staging empty.
 void PrepareStaging(const Scene& target = scene, VertexList& staging = stagingList);
 

@@ -1,10 +1,16 @@
 // Filling the list view as the viewer does, a million rows of nine cells (insert the row,
-// then set its eight other cells, all through HandleMessage), with the control inside a
-// shown widget. Reported: cells per second and its ratio to copying the same texts into one
-// preallocated buffer in this run; the control's bytes per row; the process's resident
-// growth with the view holding the rows; the time the view then takes to take in the rows
-// and paint the last page.
+// then set its eight other cells), with the control inside a shown widget. The texts lie as
+// the viewer hands them over: each in a 16-byte slot of a block of 8192 formatted rows, read
+// in order, two blocks taking turns. Two ways in: HandleMessage on a control made here, and
+// SendMessageA on the list view of the control dialog, made from its template as the viewer
+// makes it. Reported: cells per second and its ratio to copying the same texts (strlen and
+// memcpy) into one preallocated buffer in this run; the control's bytes per row; the
+// process's resident growth with the view holding the rows; the time the view then takes to
+// take in the rows and paint the last page.
 #include <benchmark/benchmark.h>
+
+#include <windows.h>
+#include <commctrl.h>
 
 #include <QApplication>
 #include <QTableView>
@@ -16,20 +22,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
-#include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/coordinate_text.h"
 #include "platform/listview/list_view_control.h"
+#include "platform/qt/application_lifetime.h"
+#include "platform/qt/qt_backend.h"
 
 namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kColumns = 9;
-constexpr std::size_t kPoolSize = 1 << 16;
+// As the viewer formats them: blocks of rows, a slot of 16 bytes per cell.
+constexpr int kBlockRows = 8192;
+constexpr std::size_t kCellSlot = 16;
+constexpr std::size_t kRowText = kColumns * kCellSlot;
+constexpr int kBlocks = 2;
+// The list view of the control dialog's template.
+constexpr int kVertexTable = 1004;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,37 +61,43 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+// The formatted blocks: kBlocks blocks of kBlockRows rows, each cell's text in its slot.
+using TextBlocks = std::vector<char>;
+
 // Texts of the kind the vertex table holds: whole-number coordinates in the two-digit format.
-std::vector<std::string> CoordinateTexts() {
+TextBlocks CoordinateTexts() {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> coordinate(-1000, 1000);
-    std::vector<std::string> texts;
-    char szTEMP[100];
-    for (std::size_t i = 0; i < kPoolSize; ++i) {
-        FormatCoordinate(static_cast<double>(coordinate(random)), szTEMP);
-        texts.emplace_back(szTEMP);
+    TextBlocks blocks(kBlocks * kBlockRows * kRowText);
+    for (std::size_t at = 0; at < blocks.size(); at += kCellSlot) {
+        FormatCoordinate(static_cast<double>(coordinate(random)), blocks.data() + at, kCellSlot);
     }
-    return texts;
+    return blocks;
 }
 
 // The longest texts the table gets: nine characters each.
-std::vector<std::string> NineCharacterTexts() {
-    std::vector<std::string> texts;
-    char szTEMP[100];
-    for (std::size_t i = 0; i < kPoolSize; ++i) {
-        std::snprintf(szTEMP, sizeof szTEMP, "-%d.%de+%03d", 1 + static_cast<int>(i % 9),
-                      static_cast<int>(i / 9 % 10), static_cast<int>(i % 1000));
-        texts.emplace_back(szTEMP);
+TextBlocks NineCharacterTexts() {
+    TextBlocks blocks(kBlocks * kBlockRows * kRowText);
+    std::size_t i = 0;
+    for (std::size_t at = 0; at < blocks.size(); at += kCellSlot, ++i) {
+        const std::size_t pick = (i * 7919) % 65536;
+        std::snprintf(blocks.data() + at, kCellSlot, "-%d.%de+%03d", 1 + static_cast<int>(pick % 9),
+                      static_cast<int>(pick / 9 % 10), static_cast<int>(pick % 1000));
     }
-    return texts;
+    return blocks;
 }
 
-const char* CellText(const std::vector<std::string>& pool, std::size_t cell) {
-    return pool[(cell * 7919) % kPoolSize].c_str();
+char* RowTexts(TextBlocks& blocks, int row) {
+    const auto block = static_cast<std::size_t>(row / kBlockRows % kBlocks);
+    const auto inBlock = static_cast<std::size_t>(row % kBlockRows);
+    return blocks.data() + (block * kBlockRows + inBlock) * kRowText;
 }
 
-void SetupColumns(platform::ListViewControl& list) {
-    list.HandleMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+// A list-view message to the control under test.
+using Send = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+void SetupColumns(const Send& send) {
+    send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     char header[] = "x:=";
     LVCOLUMNA lvc{};
     lvc.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
@@ -85,41 +105,45 @@ void SetupColumns(platform::ListViewControl& list) {
     lvc.cx = 30;
     lvc.pszText = header;
     for (int column = 0; column < kColumns; ++column) {
-        list.HandleMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
-                           reinterpret_cast<LPARAM>(&lvc));
+        send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&lvc));
     }
 }
 
-void Fill(platform::ListViewControl& list, const std::vector<std::string>& pool) {
+// The viewer's loop over the cells, with the call that takes each message as a parameter so
+// that it is a direct call, not one through std::function.
+template <typename Deliver>
+void Fill(TextBlocks& blocks, Deliver deliver) {
     LVITEMA lvi{};
     lvi.mask = LVIF_TEXT;
-    std::size_t cell = 0;
     for (int r = 0; r < kRows; ++r) {
+        char* texts = RowTexts(blocks, r);
         lvi.iItem = r;
         lvi.iSubItem = 0;
-        lvi.pszText = const_cast<char*>(CellText(pool, cell++));
-        lvi.iItem = static_cast<int>(
-            list.HandleMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+        lvi.pszText = texts;
+        lvi.iItem = static_cast<int>(deliver(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
         for (int subItem = 1; subItem < kColumns; ++subItem) {
             lvi.iSubItem = subItem;
-            lvi.pszText = const_cast<char*>(CellText(pool, cell++));
-            list.HandleMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
+            lvi.pszText = texts + static_cast<std::size_t>(subItem) * kCellSlot;
+            deliver(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
         }
     }
 }
 
 // The same texts, in the same order, copied into one buffer sized in advance.
-double ReferenceSeconds(const std::vector<std::string>& pool) {
-    std::vector<char> bytes(static_cast<std::size_t>(kRows) * kColumns * 10);
+double ReferenceSeconds(TextBlocks& blocks) {
+    std::vector<char> bytes(static_cast<std::size_t>(kRows) * kColumns * kCellSlot);
     double best = 1e9;
     for (int pass = 0; pass < 3; ++pass) {
         const Clock::time_point start = Clock::now();
         char* out = bytes.data();
-        for (std::size_t cell = 0; cell < static_cast<std::size_t>(kRows) * kColumns; ++cell) {
-            const char* text = CellText(pool, cell);
-            const std::size_t length = std::strlen(text);
-            std::memcpy(out, text, length + 1);
-            out += length + 1;
+        for (int r = 0; r < kRows; ++r) {
+            const char* texts = RowTexts(blocks, r);
+            for (int column = 0; column < kColumns; ++column) {
+                const char* text = texts + static_cast<std::size_t>(column) * kCellSlot;
+                const std::size_t length = std::strlen(text);
+                std::memcpy(out, text, length + 1);
+                out += length + 1;
+            }
         }
         benchmark::DoNotOptimize(bytes.data());
         benchmark::ClobberMemory();
@@ -128,46 +152,133 @@ double ReferenceSeconds(const std::vector<std::string>& pool) {
     return best;
 }
 
-void Run(benchmark::State& state, const std::vector<std::string>& pool) {
-    const double reference = ReferenceSeconds(pool);
+// A control to fill, with its view shown: made directly, or by the dialog manager.
+class Target {
+public:
+    virtual ~Target() = default;
+    virtual LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Fills the table the fastest way this target is reached; the seconds it took.
+    virtual double Fill(TextBlocks& blocks) = 0;
+    virtual platform::ListViewControl& Control() = 0;
+};
+
+class DirectTarget : public Target {
+public:
+    DirectTarget() : layout_(new QVBoxLayout(&host_)) {
+        list_ = std::make_unique<platform::ListViewControl>(&host_);
+        layout_->addWidget(list_->widget());
+        host_.resize(400, 300);
+        host_.show();
+    }
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return list_->HandleMessage(message, wParam, lParam);
+    }
+    double Fill(TextBlocks& blocks) override {
+        platform::ListViewControl& list = *list_;
+        const Clock::time_point start = Clock::now();
+        ::Fill(blocks, [&list](UINT message, WPARAM wParam, LPARAM lParam) {
+            return list.HandleMessage(message, wParam, lParam);
+        });
+        return SecondsSince(start);
+    }
+    platform::ListViewControl& Control() override { return *list_; }
+
+private:
+    QWidget host_;
+    QVBoxLayout* layout_;
+    std::unique_ptr<platform::ListViewControl> list_;
+};
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class DialogTarget : public Target {
+public:
+    DialogTarget() {
+        static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.lpszClassName = "ListViewBench";
+            return RegisterClassA(&wc) != 0;
+        }();
+        if (!registered) return;
+        InitCommonControls();
+        main_ = CreateWindowExA(0, "ListViewBench", "Veltrano", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(main_, SW_SHOW);
+        dialog_ = CreateDialogParamA(nullptr, "Students", main_, QuietDialogProc, 0);
+        list_ = GetDlgItem(dialog_, kVertexTable);
+    }
+    ~DialogTarget() override {
+        if (dialog_) DestroyWindow(dialog_);
+        if (main_) DestroyWindow(main_);
+    }
+    bool Ready() const { return platform::DefaultQtBackend() && Found(); }
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return SendMessageA(list_, message, wParam, lParam);
+    }
+    double Fill(TextBlocks& blocks) override {
+        const HWND list = list_;
+        const Clock::time_point start = Clock::now();
+        ::Fill(blocks, [list](UINT message, WPARAM wParam, LPARAM lParam) {
+            return SendMessageA(list, message, wParam, lParam);
+        });
+        return SecondsSince(start);
+    }
+    platform::ListViewControl& Control() override {
+        return *platform::DefaultQtBackend()->ListViewOf(list_);
+    }
+
+private:
+    bool Found() const { return list_ && platform::DefaultQtBackend()->ListViewOf(list_); }
+
+    HWND main_ = nullptr;
+    HWND dialog_ = nullptr;
+    HWND list_ = nullptr;
+};
+
+void Run(benchmark::State& state, TextBlocks& blocks,
+         const std::function<std::unique_ptr<Target>()>& make) {
+    const double reference = ReferenceSeconds(blocks);
     double fillSeconds = 0.0;
     double takeInSeconds = 0.0;
     double residentGrowth = 0.0;
     double bytesPerRow = 0.0;
     for (auto _ : state) {
-        QWidget host;
-        auto* layout = new QVBoxLayout(&host);
-        auto list = std::make_unique<platform::ListViewControl>(&host);
-        layout->addWidget(list->widget());
-        host.resize(400, 300);
-        host.show();
-        SetupColumns(*list);
+        std::unique_ptr<Target> target = make();
+        if (!target) {
+            state.SkipWithError("the control could not be made");
+            break;
+        }
+        SetupColumns([&target](UINT message, WPARAM wParam, LPARAM lParam) {
+            return target->Deliver(message, wParam, lParam);
+        });
         QCoreApplication::processEvents();
 
         const double residentBefore = ResidentMegabytes();
-        const Clock::time_point start = Clock::now();
-        Fill(*list, pool);
-        const double seconds = SecondsSince(start);
+        const double seconds = target->Fill(blocks);
 
         const Clock::time_point takeIn = Clock::now();
         QCoreApplication::processEvents();
-        auto* view = static_cast<QTableView*>(list->widget());
+        auto* view = static_cast<QTableView*>(target->Control().widget());
         view->scrollToBottom();
         view->viewport()->repaint();
         takeInSeconds += SecondsSince(takeIn);
         residentGrowth = std::max(residentGrowth, ResidentMegabytes() - residentBefore);
 
-        if (list->rowCount() != kRows || view->model()->rowCount() != kRows) {
+        if (target->Control().rowCount() != kRows || view->model()->rowCount() != kRows) {
             state.SkipWithError("the control lost rows");
             break;
         }
-        bytesPerRow = static_cast<double>(list->memoryBytes()) / kRows;
+        bytesPerRow = static_cast<double>(target->Control().memoryBytes()) / kRows;
         state.SetIterationTime(seconds);
         fillSeconds += seconds;
     }
     const auto iterations = static_cast<double>(state.iterations());
     const double perFill = fillSeconds / iterations;
     const double cells = static_cast<double>(kRows) * kColumns;
+    state.counters["ns_per_cell"] = perFill / cells * 1e9;
     state.counters["cells_per_second"] = cells / perFill;
     state.counters["reference_cells_per_second"] = cells / reference;
     state.counters["ratio_to_reference"] = perFill / reference;
@@ -176,27 +287,52 @@ void Run(benchmark::State& state, const std::vector<std::string>& pool) {
     state.counters["view_take_in_ms"] = takeInSeconds / iterations * 1e3;
 }
 
+std::unique_ptr<Target> MakeDirect() { return std::make_unique<DirectTarget>(); }
+
+std::unique_ptr<Target> MakeDialog() {
+    auto target = std::make_unique<DialogTarget>();
+    if (!target->Ready()) return nullptr;
+    return target;
+}
+
 void BM_CoordinateTexts(benchmark::State& state) {
-    static const std::vector<std::string> pool = CoordinateTexts();
-    Run(state, pool);
+    static TextBlocks blocks = CoordinateTexts();
+    Run(state, blocks, MakeDirect);
 }
 
 void BM_NineCharacterTexts(benchmark::State& state) {
-    static const std::vector<std::string> pool = NineCharacterTexts();
-    Run(state, pool);
+    static TextBlocks blocks = NineCharacterTexts();
+    Run(state, blocks, MakeDirect);
+}
+
+void BM_CoordinateTextsThroughSendMessage(benchmark::State& state) {
+    static TextBlocks blocks = CoordinateTexts();
+    Run(state, blocks, MakeDialog);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CoordinateTexts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineCharacterTexts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoordinateTextsThroughSendMessage)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+            status = 1;
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+        }
+        // The window system goes before the application it runs on.
+        platform::ShutdownPlatform();
+    }
+    return status;
 }

@@ -42,7 +42,11 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         WORD key = LOWORD(wParam);
         if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) return 0;
     }
-    return System().Backend().ControlMessage(hwnd, message, wParam, lParam);
+    // A control lives in the current window system, which then exists; the display answers
+    // the rest, as the last thing done here.
+    WindowSystem* system = g_currentSystem;
+    if (!system) return 0;
+    return system->Backend().ControlMessage(hwnd, message, wParam, lParam);
 }
 
 void MoveFocus(WindowSystem& system, HWND dialog, bool forward) {

@@ -47,8 +47,22 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return System().DefaultProc(hWnd, Msg, wParam, lParam);
 }
 
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The first message of a process starts its window system.
+[[gnu::noinline]] LRESULT SendStartingSystem(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return System().Send(hWnd, Msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    // Apart from the first message, the call into the window's procedure is the last thing
+    // done here, and a message to the window found last finds it at once.
+    if (platform::WindowSystem* system = platform::g_currentSystem) {
+        return system->Send(hWnd, Msg, wParam, lParam);
+    }
+    return SendStartingSystem(hWnd, Msg, wParam, lParam);
 }
 
 void WINAPI PostQuitMessage(int nExitCode) { System().PostQuit(nExitCode); }

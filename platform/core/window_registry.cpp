@@ -45,9 +45,8 @@ WindowRecord& WindowRegistry::Add(HWND hwnd, WindowKind kind) {
     return rec;
 }
 
-WindowRecord* WindowRegistry::Find(HWND hwnd) {
+WindowRecord* WindowRegistry::FindAndRemember(HWND hwnd) {
     if (!hwnd) return nullptr;
-    if (hwnd == lastHandle_) return lastRecord_;
     auto it = windows_.find(HandleValue(hwnd));
     if (it == windows_.end()) return nullptr;
     lastHandle_ = hwnd;

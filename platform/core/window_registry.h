@@ -53,6 +53,14 @@ struct WindowRecord {
     // The part of the client area whose pixels came from the program's own paints.
     Region drawn;
     bool destroying = false;
+    // A control that the display answers itself may take its messages straight from Send,
+    // past its window procedure, which would only hand them on: all but WM_KEYDOWN, which the
+    // procedure filters. Cleared before the display destroys the control.
+    struct DirectControl {
+        LRESULT (*handle)(void* control, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+        void* control = nullptr;
+    };
+    DirectControl direct;
 
     RECT ClientRect() const { return RECT{0, 0, clientWidth, clientHeight}; }
 };
@@ -64,7 +72,15 @@ public:
     const WindowClass* FindClass(LPCSTR name) const;
 
     WindowRecord& Add(HWND hwnd, WindowKind kind);
-    WindowRecord* Find(HWND hwnd);
+    // The window found last when it is `hwnd`, else nullptr.
+    WindowRecord* Remembered(HWND hwnd) const {
+        return hwnd == lastHandle_ ? lastRecord_ : nullptr;
+    }
+    WindowRecord* Find(HWND hwnd) {
+        // No handle is remembered as null, so a null handle finds nothing here either.
+        if (hwnd == lastHandle_) return lastRecord_;
+        return FindAndRemember(hwnd);
+    }
     void Remove(HWND hwnd);
     // Live windows, oldest first.
     std::vector<HWND> Handles() const;
@@ -73,6 +89,8 @@ public:
     HWND TopLevelOf(HWND hwnd);
 
 private:
+    WindowRecord* FindAndRemember(HWND hwnd);
+
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::map<std::uintptr_t, WindowRecord> windows_;
     // The window found last: a table fill sends millions of messages to one control.

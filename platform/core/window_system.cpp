@@ -6,22 +6,22 @@ namespace platform {
 
 namespace {
 
-WindowSystem* g_current = nullptr;
-
 bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (first <= message && message <= last);
 }
 
 }  // namespace
 
-WindowSystem& System() {
-    if (!g_current) g_current = &StartDefaultSystem();
-    return *g_current;
+WindowSystem* g_currentSystem = nullptr;
+
+WindowSystem& StartCurrentSystem() {
+    g_currentSystem = &StartDefaultSystem();
+    return *g_currentSystem;
 }
 
 WindowSystem* InstallWindowSystem(WindowSystem* system) {
-    WindowSystem* previous = g_current;
-    g_current = system;
+    WindowSystem* previous = g_currentSystem;
+    g_currentSystem = system;
     return previous;
 }
 
@@ -114,6 +114,7 @@ bool WindowSystem::Destroy(HWND hwnd) {
             auto& siblings = dialog->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
         }
+        rec->direct = {};
         backend_.Destroy(hwnd);
         queue_.DropFor(hwnd);
         windows_.Remove(hwnd);
@@ -129,6 +130,10 @@ bool WindowSystem::Destroy(HWND hwnd) {
     for (HWND child : children) Send(child, WM_DESTROY, 0, 0);
 
     gdi_.DetachWindow(hwnd);
+    // Its controls go with it: from here on their messages take the window procedure.
+    for (HWND child : children) {
+        if (WindowRecord* control = windows_.Find(child)) control->direct = {};
+    }
     backend_.Destroy(hwnd);
     for (HWND child : children) {
         queue_.DropFor(child);
@@ -142,6 +147,7 @@ bool WindowSystem::Destroy(HWND hwnd) {
 void WindowSystem::DestroyAllQuietly() {
     gdi_.DetachAll();
     std::vector<HWND> handles = windows_.Handles();
+    for (HWND hwnd : handles) windows_.Find(hwnd)->direct = {};
     // Newest first: dialogs and controls go before the windows that own them.
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
         WindowRecord* rec = windows_.Find(*it);
@@ -196,9 +202,13 @@ LRESULT WindowSystem::Dispatch(const MSG* msg) {
     return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT WindowSystem::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowSystem::SendToAny(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* rec = windows_.Find(hwnd);
-    if (!rec || !rec->proc) return 0;
+    if (!rec) return 0;
+    if (rec->direct.handle && message != WM_KEYDOWN) {
+        return rec->direct.handle(rec->direct.control, message, wParam, lParam);
+    }
+    if (!rec->proc) return 0;
     return rec->proc(hwnd, message, wParam, lParam);
 }
 

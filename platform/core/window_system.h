@@ -39,7 +39,17 @@ public:
 
     BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);
     LRESULT Dispatch(const MSG* msg);
-    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Inline for the window found last, which a table fill sends millions of messages to; the
+    // call into its procedure is then the last thing done.
+    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (const WindowRecord* rec = windows_.Remembered(hwnd)) {
+            if (rec->direct.handle && message != WM_KEYDOWN) {
+                return rec->direct.handle(rec->direct.control, message, wParam, lParam);
+            }
+            if (rec->proc) return rec->proc(hwnd, message, wParam, lParam);
+        }
+        return SendToAny(hwnd, message, wParam, lParam);
+    }
     LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PostQuit(int exitCode);
@@ -72,6 +82,7 @@ public:
     void OnExposed(HWND hwnd, const Region& area);
 
 private:
+    LRESULT SendToAny(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last);
     HWND NextToPaint(HWND filter, UINT first, UINT last);
     void AddInvalid(WindowRecord& rec, const Region& area, bool erase);
@@ -88,9 +99,14 @@ private:
     bool commonControls_ = false;
 };
 
+// The current window system: set only by InstallWindowSystem and StartCurrentSystem.
+extern WindowSystem* g_currentSystem;
+// Starts the display's own window system and makes it the current one.
+WindowSystem& StartCurrentSystem();
+
 // The window system the Windows functions act on: an installed one, else the display's own,
-// started on first use (which may come before main).
-WindowSystem& System();
+// started on first use (which may come before main). Inline: every message sent asks for it.
+inline WindowSystem& System() { return g_currentSystem ? *g_currentSystem : StartCurrentSystem(); }
 // Installs `system` as the current one (nullptr: none); gives the one it replaces.
 WindowSystem* InstallWindowSystem(WindowSystem* system);
 // The display's own window system; defined by the Qt bridge.

@@ -12,49 +12,6 @@ int WidthFor(std::uint32_t number) { return number <= 0xFFu ? 1 : number <= 0xFF
 
 }  // namespace
 
-bool CellTable::ValidCell(int row, int slot) const {
-    return row >= 0 && row < rows_ && slot >= 0 && slot < slots_;
-}
-
-std::size_t CellTable::CellIndex(int row, int slot) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(slots_) +
-           static_cast<std::size_t>(slot);
-}
-
-std::size_t CellTable::CellCount() const {
-    return static_cast<std::size_t>(rows_) * static_cast<std::size_t>(slots_);
-}
-
-std::uint32_t CellTable::Cell(std::size_t index) const {
-    const std::uint8_t* at = cells_.data() + index * static_cast<std::size_t>(width_);
-    switch (width_) {
-    case 1: return *at;
-    case 2: {
-        std::uint16_t number;
-        std::memcpy(&number, at, sizeof number);
-        return number;
-    }
-    default: {
-        std::uint32_t number;
-        std::memcpy(&number, at, sizeof number);
-        return number;
-    }
-    }
-}
-
-void CellTable::PutCell(std::size_t index, std::uint32_t number) {
-    std::uint8_t* at = cells_.data() + index * static_cast<std::size_t>(width_);
-    switch (width_) {
-    case 1: *at = static_cast<std::uint8_t>(number); break;
-    case 2: {
-        const auto narrow = static_cast<std::uint16_t>(number);
-        std::memcpy(at, &narrow, sizeof narrow);
-        break;
-    }
-    default: std::memcpy(at, &number, sizeof number); break;
-    }
-}
-
 bool CellTable::WidenFor(std::uint32_t number) {
     const int width = WidthFor(number);
     if (width <= width_) return true;
@@ -136,7 +93,7 @@ bool CellTable::InsertSlot(int slot) {
 }
 
 bool CellTable::SetText(int row, int slot, std::string_view text) {
-    if (!ValidCell(row, slot)) return false;
+    if (!IsCell(row, slot)) return false;
     return Place(CellIndex(row, slot), text, texts_.Find(text));
 }
 
@@ -154,8 +111,14 @@ bool CellTable::Place(std::size_t index, std::string_view text, std::uint32_t nu
     return true;
 }
 
-bool CellTable::SetCString(int row, int slot, const char* text) {
-    if (!text || !ValidCell(row, slot)) return SetText(row, slot, {});
+bool CellTable::AppendRowWithNewText(const char* text) {
+    const std::string_view bytes = text ? std::string_view(text) : std::string_view();
+    if (!ReserveRow(bytes.size()) || !InsertRow(rows_)) return false;
+    return SetText(rows_ - 1, 0, bytes);
+}
+
+bool CellTable::SetCStringAnyText(int row, int slot, const char* text) {
+    if (!text || !IsCell(row, slot)) return SetText(row, slot, {});
     const std::size_t length = std::strlen(text);
     if (length == 0 || length > ShortKey::kShortText) {
         return SetText(row, slot, std::string_view(text, length));
@@ -166,7 +129,7 @@ bool CellTable::SetCString(int row, int slot, const char* text) {
 }
 
 std::string_view CellTable::Text(int row, int slot) const {
-    if (!ValidCell(row, slot)) return {};
+    if (!IsCell(row, slot)) return {};
     return texts_.Text(Cell(CellIndex(row, slot)));
 }
 

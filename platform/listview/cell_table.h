@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform/listview/pod_buffer.h"
@@ -26,6 +28,27 @@ public:
     // Inserts an empty row before `row` (0 ... rowCount()); false when out of range or out of
     // memory.
     bool InsertRow(int row);
+    // Appends a row whose first cell holds a NUL-terminated text (nullptr: empty); false when
+    // memory runs out, the table as it was.
+    bool AppendRow(const char* text) {
+        ShortKey key;
+        const std::size_t rowBytes = static_cast<std::size_t>(slots_) * Width();
+        // The common case: a text already stored, and room for the row.
+        if (text && rows_ < kMaxRows && cells_.capacity() - cells_.size() >= rowBytes &&
+            ShortKey::Read(text, &key)) {
+            const std::uint32_t number = texts_.Find(key);
+            if (number != TextPool::kNone) {
+                const std::size_t first = CellCount();
+                const std::size_t at = cells_.size();
+                std::memset(cells_.data() + at, 0, rowBytes);
+                cells_.SetSize(at + rowBytes);
+                ++rows_;
+                PlaceKnown(first, number);
+                return true;
+            }
+        }
+        return AppendRowWithNewText(text);
+    }
     // Removes every row and the texts they held; the cells per row stay.
     void DeleteAllRows();
     // Makes sure that InsertSlot cannot fail for want of memory.
@@ -36,7 +59,23 @@ public:
     // old text in place. The text may be one this table returned.
     bool SetText(int row, int slot, std::string_view text);
     // The same for a NUL-terminated text (nullptr: empty).
-    bool SetCString(int row, int slot, const char* text);
+    bool SetCString(int row, int slot, const char* text) {
+        ShortKey key;
+        // The common case: a text already stored.
+        if (text && IsCell(row, slot) && ShortKey::Read(text, &key)) {
+            const std::uint32_t number = texts_.Find(key);
+            if (number != TextPool::kNone) {
+                PlaceKnown(CellIndex(row, slot), number);
+                return true;
+            }
+        }
+        return SetCStringAnyText(row, slot, text);
+    }
+    // Whether the cell exists.
+    bool IsCell(int row, int slot) const {
+        return static_cast<unsigned>(row) < static_cast<unsigned>(rows_) &&
+               static_cast<unsigned>(slot) < static_cast<unsigned>(slots_);
+    }
     // The cell's bytes, valid until the table next changes; empty when out of range.
     std::string_view Text(int row, int slot) const;
 
@@ -48,11 +87,65 @@ public:
     std::size_t DistinctTexts() const { return texts_.Count(); }
 
 private:
-    bool ValidCell(int row, int slot) const;
-    std::size_t CellIndex(int row, int slot) const;
-    std::size_t CellCount() const;
-    std::uint32_t Cell(std::size_t index) const;
-    void PutCell(std::size_t index, std::uint32_t number);
+    static constexpr int kMaxRows = std::numeric_limits<int>::max();
+
+    std::size_t Width() const { return static_cast<std::size_t>(width_); }
+    std::size_t CellIndex(int row, int slot) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(slots_) +
+               static_cast<std::size_t>(slot);
+    }
+    std::size_t CellCount() const {
+        return static_cast<std::size_t>(rows_) * static_cast<std::size_t>(slots_);
+    }
+    std::uint32_t Cell(std::size_t index) const {
+        const std::uint8_t* at = cells_.data() + index * Width();
+        switch (width_) {
+        case 1: return *at;
+        case 2: {
+            std::uint16_t number;
+            std::memcpy(&number, at, sizeof number);
+            return number;
+        }
+        default: {
+            std::uint32_t number;
+            std::memcpy(&number, at, sizeof number);
+            return number;
+        }
+        }
+    }
+    void PutCell(std::size_t index, std::uint32_t number) {
+        std::uint8_t* at = cells_.data() + index * Width();
+        switch (width_) {
+        case 1: *at = static_cast<std::uint8_t>(number); break;
+        case 2: {
+            const auto narrow = static_cast<std::uint16_t>(number);
+            std::memcpy(at, &narrow, sizeof narrow);
+            break;
+        }
+        default: std::memcpy(at, &number, sizeof number); break;
+        }
+    }
+    // Puts a stored text, which the cells are wide enough for, into the cell.
+    void PlaceKnown(std::size_t index, std::uint32_t number) {
+        switch (width_) {
+        case 1: PlaceKnownAt<std::uint8_t>(index, number); break;
+        case 2: PlaceKnownAt<std::uint16_t>(index, number); break;
+        default: PlaceKnownAt<std::uint32_t>(index, number); break;
+        }
+    }
+    template <typename Number>
+    void PlaceKnownAt(std::size_t index, std::uint32_t number) {
+        std::uint8_t* at = cells_.data() + index * sizeof(Number);
+        Number old;
+        std::memcpy(&old, at, sizeof old);
+        if (old == number) return;
+        const auto stored = static_cast<Number>(number);
+        std::memcpy(at, &stored, sizeof stored);
+        texts_.Use(number);
+        texts_.Leave(old);
+    }
+    bool AppendRowWithNewText(const char* text);
+    bool SetCStringAnyText(int row, int slot, const char* text);
     // Puts the text, whose number is given or kNone when it is new, into the cell.
     bool Place(std::size_t index, std::string_view text, std::uint32_t number);
     // Cells wide enough for the number; false when memory runs out, the cells as they were.

@@ -23,10 +23,6 @@ constexpr int kMaxColumnWidth = 32767;
 // Space above and below a row's text, as list views leave it.
 constexpr int kRowPadding = 4;
 
-std::string_view TextOf(const char* text) {
-    return text ? std::string_view(text, std::strlen(text)) : std::string_view();
-}
-
 }  // namespace
 
 ListViewControl::ListViewControl(QWidget* parent)
@@ -72,6 +68,15 @@ ListViewControl::~ListViewControl() {
 }
 
 QWidget* ListViewControl::widget() const { return view_.data(); }
+
+inline LRESULT ListViewControl::SetItem(const LVITEMA* item) {
+    if (!item) return FALSE;
+    // Setting a cell checks that it exists; a record without text only asks.
+    const bool done = (item->mask & LVIF_TEXT) != 0
+                          ? model_->SetCell(item->iItem, item->iSubItem, item->pszText)
+                          : model_->HasCell(item->iItem, item->iSubItem);
+    return done ? TRUE : FALSE;
+}
 
 LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The cells report a lack of memory themselves; what Qt needs for the views may still run
@@ -123,20 +128,8 @@ LRESULT ListViewControl::InsertColumn(WPARAM index, const LVCOLUMNA* column) {
 
 LRESULT ListViewControl::InsertItem(const LVITEMA* item) {
     if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
-    const std::string_view text =
-        (item->mask & LVIF_TEXT) != 0 ? TextOf(item->pszText) : std::string_view();
+    const char* text = (item->mask & LVIF_TEXT) != 0 ? item->pszText : nullptr;
     return model_->InsertRow(item->iItem, text);
-}
-
-LRESULT ListViewControl::SetItem(const LVITEMA* item) {
-    if (!item || item->iItem < 0 || item->iItem >= model_->rows() || item->iSubItem < 0 ||
-        item->iSubItem >= model_->cellsPerRow()) {
-        return FALSE;
-    }
-    if ((item->mask & LVIF_TEXT) == 0) return TRUE;
-    return model_->SetCell(item->iItem, item->iSubItem, static_cast<const char*>(item->pszText))
-               ? TRUE
-               : FALSE;
 }
 
 int ListViewControl::rowCount() const { return model_->rows(); }

@@ -60,7 +60,8 @@ private:
     LRESULT SetExtendedStyle(WPARAM mask, LPARAM styles);
     LRESULT InsertColumn(WPARAM index, const LVCOLUMNA* column);
     LRESULT InsertItem(const LVITEMA* item);
-    LRESULT SetItem(const LVITEMA* item);
+    // Inline: it is the message a table fill sends for almost every cell.
+    inline LRESULT SetItem(const LVITEMA* item);
     void ApplyExtendedStyle();
 
     std::unique_ptr<ListViewModel> model_;

@@ -65,22 +65,13 @@ bool ListViewModel::SetCell(int row, int cell, std::string_view text) {
     return true;
 }
 
-bool ListViewModel::SetCell(int row, int cell, const char* text) {
-    if (!cells_.SetCString(row, cell, text)) return false;
-    NoteChanged(row, cell);
-    return true;
+void ListViewModel::NoteAnnouncedChange(int row) {
+    if (changedFirst_ < 0 || row < changedFirst_) changedFirst_ = row;
+    if (row > changedLast_) changedLast_ = row;
+    ScheduleFlush();
 }
 
-void ListViewModel::NoteChanged(int row, int cell) {
-    if (row < announcedRows_ && cell < columns()) {
-        if (changedFirst_ < 0 || row < changedFirst_) changedFirst_ = row;
-        if (row > changedLast_) changedLast_ = row;
-        ScheduleFlush();
-    }
-}
-
-void ListViewModel::ScheduleFlush() {
-    if (flushScheduled_) return;
+void ListViewModel::ScheduleFlushNow() {
     flushScheduled_ = true;
     QMetaObject::invokeMethod(
         this, [this] { Flush(); }, Qt::QueuedConnection);

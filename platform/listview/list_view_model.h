@@ -40,12 +40,24 @@ public:
     // Inserts a row before `row` (clamped to the end) whose first cell holds `text`; returns
     // its index, or -1 when memory runs out.
     int InsertRow(int row, std::string_view text);
+    // The same for a NUL-terminated text (nullptr: empty).
+    int InsertRow(int row, const char* text) {
+        if (row >= 0 && row < rows()) return InsertRow(row, std::string_view(text ? text : ""));
+        if (!cells_.AppendRow(text)) return -1;
+        ScheduleFlush();
+        return rows() - 1;
+    }
     // Removes every row; the columns stay.
     void DeleteAllRows();
     // Sets a cell's text; false when the cell does not exist or memory runs out.
     bool SetCell(int row, int cell, std::string_view text);
     // The same for a NUL-terminated text (nullptr: empty).
-    bool SetCell(int row, int cell, const char* text);
+    bool SetCell(int row, int cell, const char* text) {
+        if (!cells_.SetCString(row, cell, text)) return false;
+        NoteChanged(row, cell);
+        return true;
+    }
+    bool HasCell(int row, int cell) const { return cells_.IsCell(row, cell); }
     // Tells the views everything not yet announced.
     void Flush();
     // Whether a cell's decoded text fits the cell as the view shows it; a text that does not
@@ -63,8 +75,15 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    void ScheduleFlush();
-    void NoteChanged(int row, int cell);
+    void ScheduleFlush() {
+        if (!flushScheduled_) ScheduleFlushNow();
+    }
+    void ScheduleFlushNow();
+    // Rows not yet announced are told of whole when they are.
+    void NoteChanged(int row, int cell) {
+        if (row < announcedRows_ && cell < columns()) NoteAnnouncedChange(row);
+    }
+    void NoteAnnouncedChange(int row);
 
     CellTable cells_;
     std::vector<QString> headers_;

@@ -48,8 +48,7 @@ PodBuffer<T>& PodBuffer<T>::operator=(PodBuffer&& other) noexcept {
 }
 
 template <typename T>
-bool PodBuffer<T>::Reserve(std::size_t count) {
-    if (count <= capacity_) return true;
+bool PodBuffer<T>::Grow(std::size_t count) {
     const std::size_t limit = std::numeric_limits<std::size_t>::max() / sizeof(T);
     if (count > limit) return false;
     std::size_t grown = capacity_ + capacity_ / 2;

@@ -28,7 +28,7 @@ public:
     const T& operator[](std::size_t i) const { return data_[i]; }
 
     // Makes room for at least `count` values, growing by half again at least.
-    bool Reserve(std::size_t count);
+    bool Reserve(std::size_t count) { return count <= capacity_ || Grow(count); }
     // Sets the size; the capacity must already hold it.
     void SetSize(std::size_t count) {
         size_ = count;
@@ -36,6 +36,7 @@ public:
     }
 
 private:
+    bool Grow(std::size_t count);
     void PopulateAhead();
 
     T* data_ = nullptr;

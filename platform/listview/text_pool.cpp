@@ -1,5 +1,6 @@
 #include "platform/listview/text_pool.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -16,6 +17,11 @@ constexpr std::size_t kArenaLimit = std::numeric_limits<std::uint32_t>::max();
 // Bytes of dropped texts are reclaimed once they outweigh the live ones and are worth a copy.
 constexpr std::size_t kCompactionFloor = 64 * 1024;
 constexpr std::size_t kSmallestIndex = 16;
+// Slots per indexed text at least: most lookups then end at their first slot.
+constexpr std::size_t kIndexSpread = 4;
+// The key in a long text's slot: its length byte is one no short text has, so that looking up
+// a short text never stops there.
+constexpr ShortKey kLongTextKey{0, ~std::uint64_t{0}};
 
 std::size_t RecordSizeFor(std::size_t length) {
     return length < kShortLength ? 1 + length : kLongPrefix + length;
@@ -83,19 +89,11 @@ std::uint32_t HashOf(std::string_view text) {
 
 ShortKey Pack(std::string_view text) { return ShortKey::Of(text.data(), text.size()); }
 
-std::uint32_t HashOf(const ShortKey& key) {
-    constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDu;
-    std::uint64_t h = (key.low ^ (key.high * 0x9E3779B97F4A7C15u)) * kMix;
-    h ^= h >> 32;
-    h *= kMix;
-    return static_cast<std::uint32_t>(h >> 32);
-}
-
 bool IsShort(std::string_view text) { return text.size() <= ShortKey::kShortText; }
 
 // The hash a text is indexed under: short texts by their packed form.
 std::uint32_t IndexHash(std::string_view text) {
-    return IsShort(text) ? HashOf(Pack(text)) : HashOf(text);
+    return IsShort(text) ? Pack(text).Hash() : HashOf(text);
 }
 
 }  // namespace
@@ -130,23 +128,13 @@ TextPool::TextPool() {
     }
 }
 
-std::uint32_t TextPool::Find(const ShortKey& key) const {
-    if (index_.size() == 0) return kNone;
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = index_[i];
-        if (slot.entry == 0) return kNone;
-        if (slot.key.low == key.low && slot.key.high == key.high) return slot.entry - 1;
-    }
-}
-
 std::uint32_t TextPool::Find(std::string_view text) const {
     if (text.empty()) return 0;
     if (IsShort(text)) return Find(Pack(text));
     if (index_.size() == 0) return kNone;
     const std::uint32_t hash = HashOf(text);
     const std::size_t mask = index_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
         const Slot& slot = index_[i];
         if (slot.entry == 0) return kNone;
         if (slot.hash == hash && Text(slot.entry - 1) == text) return slot.entry - 1;
@@ -171,27 +159,29 @@ bool TextPool::Reserve(std::size_t length) {
             return false;
         }
     }
-    // Half full at most, so that probes stay short.
+    // A quarter full at most, so that probes stay short.
     const std::size_t indexed = Count();  // the texts indexed after one more is added
-    return 2 * indexed <= index_.size() || GrowIndex();
+    return kIndexSpread * indexed <= index_.size() || GrowIndex();
 }
 
 bool TextPool::GrowIndex() {
     std::size_t size = index_.size() < kSmallestIndex ? kSmallestIndex : 2 * index_.size();
-    while (size < 2 * Count()) size *= 2;
+    while (size < kIndexSpread * Count()) size *= 2;
     PodBuffer<Slot> grown;
     if (!grown.Reserve(size)) return false;
     std::memset(static_cast<void*>(grown.data()), 0, size * sizeof(Slot));
     grown.SetSize(size);
     const std::size_t mask = size - 1;
+    const int shift = kHashBits - std::countr_zero(size);
     for (std::size_t i = 0; i < index_.size(); ++i) {
         const Slot& slot = index_[i];
         if (slot.entry == 0) continue;
-        std::size_t at = slot.hash & mask;
+        std::size_t at = slot.hash >> shift;
         while (grown[at].entry != 0) at = (at + 1) & mask;
         grown[at] = slot;
     }
     index_ = std::move(grown);
+    homeShift_ = shift;
     return true;
 }
 
@@ -223,21 +213,20 @@ std::uint32_t TextPool::Add(std::string_view text) {
     users_[number] = 0;
     hashes_[number] = hash;
     const std::size_t mask = index_.size() - 1;
-    std::size_t at2 = hash & mask;
+    std::size_t at2 = Home(hash);
     while (index_[at2].entry != 0) at2 = (at2 + 1) & mask;
-    index_[at2] = Slot{IsShort(text) ? Pack(text) : ShortKey{}, hash, number + 1u};
+    index_[at2] = Slot{IsShort(text) ? Pack(text) : kLongTextKey, hash, number + 1u};
     return number;
 }
 
-void TextPool::Leave(std::uint32_t number) {
-    if (number == 0 || --users_[number] != 0) return;
+void TextPool::Drop(std::uint32_t number) {
     // Out of the index, closing the gap so that later probes still find their texts.
     const std::size_t mask = index_.size() - 1;
-    std::size_t hole = hashes_[number] & mask;
+    std::size_t hole = Home(hashes_[number]);
     while (index_[hole].entry != number + 1) hole = (hole + 1) & mask;
     index_[hole] = Slot{};
     for (std::size_t next = (hole + 1) & mask; index_[next].entry != 0; next = (next + 1) & mask) {
-        const std::size_t home = index_[next].hash & mask;
+        const std::size_t home = Home(index_[next].hash);
         // The entry may fill the hole unless its home lies cyclically in (hole, next].
         const bool homeBetween =
             hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/listview/pod_buffer.h"
 
 namespace platform {
@@ -31,16 +35,75 @@ struct ShortKey {
         }
     }
     void SetLength(std::size_t length) { high |= std::uint64_t{length} << 56; }
+    std::size_t Length() const { return static_cast<std::size_t>(high >> 56); }
+    bool operator==(const ShortKey& other) const { return low == other.low && high == other.high; }
 
     // The key of a text of at most kShortText bytes, read with a few overlapping loads that
     // stay within the text.
     static ShortKey Of(const char* text, std::size_t length);
+    // The key of a NUL-terminated text, its length found and its bytes taken with one 16-byte
+    // read; false when the text is longer than kShortText or when the read would reach into
+    // the next page, which may not be mapped.
+    static bool Read(const char* text, ShortKey* key);
+
+    // Multiplicative: the top bits, which place a text in the index, depend on every byte.
+    // The two products are independent, so that they are worked out side by side.
+    std::uint32_t Hash() const {
+        const std::uint64_t mixed = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xD6E8FEB86659FD93u);
+        return static_cast<std::uint32_t>(mixed >> 32);
+    }
 };
+
+// The bytes after a text's terminator up to the end of its 16-byte read lie in the same page,
+// so reading them is safe, but they may lie outside the text's object, which the address
+// sanitizer would report.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRANO_READS_PAST_OBJECT __attribute__((no_sanitize_address))
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRANO_READS_PAST_OBJECT __attribute__((no_sanitize_address))
+#endif
+#endif
+#ifndef VELTRANO_READS_PAST_OBJECT
+#define VELTRANO_READS_PAST_OBJECT
+#endif
+
+VELTRANO_READS_PAST_OBJECT inline bool ShortKey::Read(const char* text, ShortKey* key) {
+    // Pages are 4 KiB or a multiple of it, so a read inside a 4 KiB block stays in one page.
+    constexpr std::uintptr_t kBlock = 4096;
+    constexpr std::uintptr_t kRead = 16;
+    if ((reinterpret_cast<std::uintptr_t>(text) & (kBlock - 1)) > kBlock - kRead) return false;
+#if defined(__SSE2__)
+    // The compiler is not to know which object the text lies in: reading past its end is
+    // deliberate, and must be neither warned of nor reasoned about.
+    asm("" : "+r"(text));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (zeros == 0) return false;
+    const auto length = static_cast<unsigned>(__builtin_ctz(zeros));
+    // 0xFF for the bytes before the terminator, 0 from it on.
+    alignas(16) static constexpr unsigned char kKeep[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0};
+    const __m128i kept = _mm_and_si128(
+        bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - length)));
+    key->low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+    key->high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) |
+                (std::uint64_t{length} << 56);
+    return true;
+#else
+    // Elsewhere every text takes the measured way.
+    (void)key;
+    return false;
+#endif
+}
 
 class TextPool {
 public:
     // A slot of the index: the text's number + 1 (0: free), its hash, and its packed bytes when
-    // short, so that a short text is found with one read.
+    // short, so that a short text is found with one read. A free slot's key is that of the
+    // empty text, a long text's one that no short text has.
     struct Slot {
         ShortKey key;
         std::uint32_t hash;
@@ -53,8 +116,16 @@ public:
 
     // The number of the text, or kNone when it is not stored.
     std::uint32_t Find(std::string_view text) const;
-    // The same for a short text already packed (not the empty one).
-    std::uint32_t Find(const ShortKey& key) const;
+    // The same for a short text already packed; kNone for the empty one.
+    std::uint32_t Find(const ShortKey& key) const {
+        if (index_.size() == 0) return kNone;
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = Home(key.Hash());; i = (i + 1) & mask) {
+            const Slot& slot = index_[i];
+            if (slot.entry == 0) return kNone;
+            if (slot.key == key) return slot.entry - 1;
+        }
+    }
     // The number a text not yet stored will get from Add.
     std::uint32_t NextNumber() const;
     // Makes sure that Add of a text of `length` bytes cannot fail.
@@ -66,7 +137,9 @@ public:
     void Use(std::uint32_t number) {
         if (number != 0) ++users_[number];
     }
-    void Leave(std::uint32_t number);
+    void Leave(std::uint32_t number) {
+        if (number != 0 && --users_[number] == 0) Drop(number);
+    }
 
     std::string_view Text(std::uint32_t number) const;
     // Distinct texts stored, the empty one included.
@@ -74,8 +147,13 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
+    // Hashes are 32 bits; a text's first slot is given by their top bits.
+    static constexpr int kHashBits = 32;
+    std::size_t Home(std::uint32_t hash) const { return hash >> homeShift_; }
     bool GrowIndex();
     void Compact();
+    // Takes a text no cell uses any more out of the index and gives its number back.
+    void Drop(std::uint32_t number);
 
     PodBuffer<char> arena_;             // length-prefixed records
     PodBuffer<std::uint32_t> offsets_;  // per number: its record in the arena
@@ -84,6 +162,7 @@ private:
     PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
     PodBuffer<Slot> index_;             // open addressing, half full at most
     std::size_t abandoned_ = 0;         // arena bytes of dropped texts
+    int homeShift_ = kHashBits;         // kHashBits - log2 of the index's size
 };
 
 }  // namespace platform

@@ -179,6 +179,14 @@ void QtBackend::Focus(HWND control) {
     if (it != controls_.end() && it->second.widget) it->second.widget->setFocus(Qt::TabFocusReason);
 }
 
+namespace {
+
+LRESULT ListViewMessage(void* listView, UINT message, WPARAM wParam, LPARAM lParam) {
+    return static_cast<ListViewControl*>(listView)->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace
+
 LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN) {
         keys_.DeliverToWidget(WidgetOf(control), wParam, lParam);
@@ -189,6 +197,12 @@ LRESULT QtBackend::ControlMessage(HWND control, UINT message, WPARAM wParam, LPA
         if (it == controls_.end() || !it->second.listView) return 0;
         lastListViewHandle_ = control;
         lastListView_ = it->second.listView.get();
+        // Its later messages may come straight from the window system that sent this one.
+        if (WindowSystem* system = g_currentSystem; system && &system->Backend() == this) {
+            if (WindowRecord* rec = system->Windows().Find(control)) {
+                rec->direct = {ListViewMessage, lastListView_};
+            }
+        }
     }
     return lastListView_->HandleMessage(message, wParam, lParam);
 }

@@ -222,6 +222,48 @@ TEST_F(QtDialogTest, EveryArrowKeyOfABurstMovesTheListViewsSelectionOnce) {
     EXPECT_EQ(view->currentIndex().row(), kPresses - 1);
 }
 
+// A list view that has taken messages takes the later ones by a shorter way; once it is
+// destroyed, alone or with its dialog, its handle answers 0 like any dead one.
+TEST_F(QtDialogTest, AListViewThatTookMessagesLeavesAHarmlessHandleWhenDestroyed) {
+    struct Case {
+        const char* name;
+        bool wholeDialog;
+    };
+    for (const Case& destroyed : {Case{"the list view", false}, Case{"its dialog", true}}) {
+        // A dialog of its own for each case.
+        DestroyWindow(dialog_);
+        dialog_ = CreateDialogParamA(nullptr, "Students", main_, RecordingDialogProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        HWND list = GetDlgItem(dialog_, 1004);
+        ASSERT_NE(list, nullptr);
+        char header[] = "x:=";
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = header;
+        ASSERT_EQ(SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)), 0);
+        char cell[] = "-2.5e+002";
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.pszText = cell;
+        for (int row = 0; row < 3; ++row) {
+            item.iItem = row;
+            ASSERT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), row);
+        }
+        ASSERT_EQ(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+        ListViewControl* control = DefaultQtBackend()->ListViewOf(list);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->rowCount(), 3) << destroyed.name;
+        EXPECT_EQ(control->cellText(2, 0), QStringLiteral("-2.5e+002")) << destroyed.name;
+
+        EXPECT_TRUE(DestroyWindow(destroyed.wholeDialog ? dialog_ : list)) << destroyed.name;
+        EXPECT_EQ(DefaultQtBackend()->ListViewOf(list), nullptr) << destroyed.name;
+        EXPECT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), 0)
+            << destroyed.name;
+        EXPECT_EQ(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)), 0)
+            << destroyed.name;
+    }
+}
+
 TEST_F(QtDialogTest, DestroyingTheDialogTakesItsControlsAndLeavesTheirHandlesHarmless) {
     HWND list = GetDlgItem(dialog_, 1004);
     QPointer<QWidget> listWidget = WidgetOf(list);
