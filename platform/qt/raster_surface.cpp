@@ -18,6 +18,14 @@ namespace {
 
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
+// The storage of the last paint's batch, empty, for the next paint: a repaint then writes into
+// pages it already has instead of faulting them in afresh (24 MB for a million triangles, which
+// cost as much as recording them). Paints run on the window system's thread alone.
+raster::PolygonBatch& SpareBatch() {
+    static raster::PolygonBatch spare;
+    return spare;
+}
+
 }  // namespace
 
 int RasterThreads() { return parallel::SharedWorkerPool().Threads(); }
@@ -30,11 +38,14 @@ RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
     : client_(&client), clip_(clip) {
     rects_.reserve(clip_.Rects().size());
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
+    std::swap(batch_, SpareBatch());
     client.pending_.push_back(this);
 }
 
 RasterSurface::~RasterSurface() {
     Flush();
+    // The batch drawn last is in rendering_ now; the larger of the two is kept.
+    SpareBatch() = std::move(rendering_.Capacity() >= batch_.Capacity() ? rendering_ : batch_);
     if (client_) {
         auto& pending = client_->pending_;
         pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());

@@ -63,6 +63,8 @@ public:
 
     void Clear();
     std::size_t Size() const { return polygons_; }
+    // The points it has room for without growing.
+    std::size_t Capacity() const { return points_.capacity(); }
 
 private:
     // A run names its first point in 32 bits.
