@@ -4,7 +4,10 @@
 // that place. Nothing here throws; running out of memory is reported as false.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
@@ -54,6 +57,7 @@ public:
         if (moved == nullptr) return false;
         data_ = static_cast<T*>(moved);
         capacity_ = wanted;
+        AskForLargePages(moved, wanted * sizeof(T));
         return true;
     }
     // Appends `count` values, or returns false with nothing appended.
@@ -69,6 +73,18 @@ public:
     void Clear() { size_ = 0; }
 
 private:
+    // A paint's batch is written whole at once: 2 MB pages fault it in with a few hundred
+    // times fewer faults. Only the whole large pages inside are named; a refusal changes
+    // nothing.
+    static void AskForLargePages(void* block, std::size_t bytes) {
+        constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+        if (bytes < 4 * kLargePage) return;
+        const auto begin = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t end = (begin + bytes) & ~(kLargePage - 1);
+        if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
