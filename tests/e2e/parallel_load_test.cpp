@@ -32,7 +32,10 @@ constexpr int kTriangles = 120'000;
 
 std::string SceneText() {
     std::mt19937 random(13);
-    std::string text = "// no start point\n[triangles]\n";
+    // First, the whole numbers on either side of those whose texts the table keeps ready, and
+    // the two zeros.
+    std::string text =
+        "// no start point\n[triangles]\n-1025 -1024 -1023 1022 1023 1024 0 -0 -0.5\n";
     for (int t = 0; t < kTriangles; ++t) {
         for (int k = 0; k < 9; ++k) {
             const auto pick = random() % 1000;
