@@ -145,9 +145,7 @@ void VertexTableFill::Task(int index) {
     FormatRows(vertices_, from, to - from, RowText(from));
 }
 
-void VertexTableFill::Own() { SendFormatted(); }
-
-void VertexTableFill::SendFormatted() {
+void VertexTableFill::Own() {
     while (growing_ && sent_ < formatted_) {
         growing_ = SendRow(hwndList_, sent_, RowText(sent_));
         if (growing_) ++sent_;
@@ -212,13 +210,10 @@ void ViewerFlags::WithdrawListing(HWND hwndList) {
 }
 
 bool ViewerFlags::FillVertexTable(HWND hwndList) {
-    std::unique_ptr<VertexTableFill> fill = std::move(listing_);
-    if (fill == nullptr || !fill->Lists(hwndList)) {
-        fill.reset();
-        VertexTableFill fresh(hwndList);
-        fresh.Rest();
-        return true;
-    }
-    fill->Rest();
+    // The listing the load began goes on; another table is listed from its first row. A fill
+    // takes memory only once it lists.
+    const std::unique_ptr<VertexTableFill> begun = std::move(listing_);
+    VertexTableFill fresh(hwndList);
+    (begun != nullptr && begun->Lists(hwndList) ? *begun : fresh).Rest();
     return true;
 }

@@ -18,6 +18,7 @@ public:
 
     int Plan(std::size_t triangles) override;
     void Task(int index) override;
+    // Sends the rows formatted and not yet sent; stops for good at a row the table refuses.
     void Own() override;
 
     bool Lists(HWND hwndList) const { return hwndList == hwndList_; }
@@ -27,8 +28,6 @@ public:
     void Rest();
 
 private:
-    // Sends the rows formatted and not yet sent; stops for good at a row the table refuses.
-    void SendFormatted();
     char* RowText(int row);
     // Takes the ring on first use; false when it cannot be had.
     bool HaveRing();

@@ -103,11 +103,7 @@ bool CellTable::Place(std::size_t index, std::string_view text, std::uint32_t nu
         number = texts_.Add(text);
         if (number == TextPool::kNone) return false;
     }
-    const std::uint32_t old = Cell(index);
-    if (old == number) return true;
-    texts_.Use(number);
-    PutCell(index, number);
-    texts_.Leave(old);
+    PlaceKnown(index, number);
     return true;
 }
 

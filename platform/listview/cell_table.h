@@ -97,32 +97,29 @@ private:
     std::size_t CellCount() const {
         return static_cast<std::size_t>(rows_) * static_cast<std::size_t>(slots_);
     }
+    template <typename Number>
+    std::uint32_t CellAt(std::size_t index) const {
+        Number number;
+        std::memcpy(&number, cells_.data() + index * sizeof(Number), sizeof number);
+        return number;
+    }
+    template <typename Number>
+    void PutCellAt(std::size_t index, std::uint32_t number) {
+        const auto stored = static_cast<Number>(number);
+        std::memcpy(cells_.data() + index * sizeof(Number), &stored, sizeof stored);
+    }
     std::uint32_t Cell(std::size_t index) const {
-        const std::uint8_t* at = cells_.data() + index * Width();
         switch (width_) {
-        case 1: return *at;
-        case 2: {
-            std::uint16_t number;
-            std::memcpy(&number, at, sizeof number);
-            return number;
-        }
-        default: {
-            std::uint32_t number;
-            std::memcpy(&number, at, sizeof number);
-            return number;
-        }
+        case 1: return CellAt<std::uint8_t>(index);
+        case 2: return CellAt<std::uint16_t>(index);
+        default: return CellAt<std::uint32_t>(index);
         }
     }
     void PutCell(std::size_t index, std::uint32_t number) {
-        std::uint8_t* at = cells_.data() + index * Width();
         switch (width_) {
-        case 1: *at = static_cast<std::uint8_t>(number); break;
-        case 2: {
-            const auto narrow = static_cast<std::uint16_t>(number);
-            std::memcpy(at, &narrow, sizeof narrow);
-            break;
-        }
-        default: std::memcpy(at, &number, sizeof number); break;
+        case 1: PutCellAt<std::uint8_t>(index, number); break;
+        case 2: PutCellAt<std::uint16_t>(index, number); break;
+        default: PutCellAt<std::uint32_t>(index, number); break;
         }
     }
     // Puts a stored text, which the cells are wide enough for, into the cell.
@@ -135,12 +132,9 @@ private:
     }
     template <typename Number>
     void PlaceKnownAt(std::size_t index, std::uint32_t number) {
-        std::uint8_t* at = cells_.data() + index * sizeof(Number);
-        Number old;
-        std::memcpy(&old, at, sizeof old);
+        const std::uint32_t old = CellAt<Number>(index);
         if (old == number) return;
-        const auto stored = static_cast<Number>(number);
-        std::memcpy(at, &stored, sizeof stored);
+        PutCellAt<Number>(index, number);
         texts_.Use(number);
         texts_.Leave(old);
     }

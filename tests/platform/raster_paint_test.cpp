@@ -101,7 +101,16 @@ void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
     }
 }
 
-class RasterPaintTest : public QtPlatformTest {};
+class RasterPaintTest : public QtPlatformTest {
+protected:
+    // A new window, shown and painted once, and the client area it paints into.
+    ClientArea* PaintedWindow(HWND* hwnd) {
+        *hwnd = NewWindow();
+        ShowWindow(*hwnd, SW_SHOWDEFAULT);
+        UpdateWindow(*hwnd);
+        return dynamic_cast<TopLevelWidget*>(WidgetOf(*hwnd))->Client();
+    }
+};
 
 TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPainter) {
     std::vector<Shape> shapes;
@@ -124,10 +133,8 @@ TEST_F(RasterPaintTest, PaintOfTwoSeparateRectanglesWritesOnlyThereAndMatchesQPa
         EndPaint(hwnd, &ps);
         return 0;
     };
-    HWND hwnd = NewWindow();
-    ShowWindow(hwnd, SW_SHOWDEFAULT);
-    UpdateWindow(hwnd);
-    ClientArea* client = dynamic_cast<TopLevelWidget*>(WidgetOf(hwnd))->Client();
+    HWND hwnd;
+    ClientArea* client = PaintedWindow(&hwnd);
     const QImage before = client->Image().copy();
     ASSERT_EQ(before.pixel(5, 5), qRgb(0, 0, 160));
 
@@ -200,10 +207,8 @@ TEST_F(RasterPaintTest, PaintsShareOnePoolAndDrawWhatOneThreadDraws) {
         EndPaint(hwnd, &ps);
         return 0;
     };
-    HWND hwnd = NewWindow();
-    ShowWindow(hwnd, SW_SHOWDEFAULT);
-    UpdateWindow(hwnd);
-    ClientArea* client = dynamic_cast<TopLevelWidget*>(WidgetOf(hwnd))->Client();
+    HWND hwnd;
+    ClientArea* client = PaintedWindow(&hwnd);
     const QImage first = client->Image().copy();
     const int threads = ThreadCount();
     ASSERT_GT(threads, 0);
