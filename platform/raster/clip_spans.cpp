@@ -141,8 +141,15 @@ void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
     marks |= mark;
 }
 
-// Claimed, bit by bit, for bounds already cut to the writer.
-bool SpanWriter::ClaimedRows(int lo, int first, int hi, int end) const {
+// Claimed, bit by bit.
+bool SpanWriter::ClaimedRows(int left, int top, int right, int bottom) const {
+    const int lo = std::max(left, left_);
+    const int hi = std::min(right, right_);
+    const int first = std::max(top, rowBegin_);
+    const int end = std::min(bottom, rowEnd_);
+    if (lo >= hi || first >= end) {
+        return true;
+    }
     const int firstWord = lo >> 6;
     const int lastWord = (hi - 1) >> 6;
     const std::uint64_t headBits = BitsFrom(lo);

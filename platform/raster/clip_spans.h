@@ -126,8 +126,34 @@ public:
     }
 
     // Whether every pixel of [left, right) x [top, bottom) that this writer may write is claimed.
-    // Inline: a crowded paint asks it for every polygon in every band.
-    bool Claimed(int left, int top, int right, int bottom) const;
+    [[gnu::always_inline]] bool Claimed(int left, int top, int right, int bottom) const {
+        return MarkedFull(left, top, right, bottom) || ClaimedRows(left, top, right, bottom);
+    }
+    // The same, answered from the marks of full words alone: true only where it is so, false
+    // also where some words are full but not yet marked. Inline: a crowded paint asks it for
+    // every polygon in every band.
+    [[gnu::always_inline]] bool MarkedFull(int left, int top, int right, int bottom) const;
+    // Whether every pixel of [left, right) in row y, one of this writer's rows, is claimed.
+    [[gnu::always_inline]] bool RowClaimed(int y, std::int64_t left, std::int64_t right) const {
+        const std::int64_t lo = std::max<std::int64_t>(left, left_);
+        const std::int64_t hi = std::min<std::int64_t>(right, right_);
+        if (lo >= hi) {
+            return true;
+        }
+        const std::uint64_t* row =
+            claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        const std::int64_t firstWord = lo >> 6;
+        const std::int64_t lastWord = (hi - 1) >> 6;
+        std::uint64_t bits = BitsFrom(lo);
+        for (std::int64_t w = firstWord; w < lastWord; ++w) {
+            if ((row[w] & bits) != bits) {
+                return false;
+            }
+            bits = ~std::uint64_t{0};
+        }
+        bits &= BitsThrough(hi - 1);
+        return (row[lastWord] & bits) == bits;
+    }
     bool Full() const { return fullMarks_ == groups_ * words_; }
 
 private:
@@ -138,7 +164,7 @@ private:
     static constexpr int kGroupShift = 3;
     static constexpr int kGroupRows = 1 << kGroupShift;
     void NoteFullWord(std::size_t row, std::size_t word);
-    bool ClaimedRows(int lo, int first, int hi, int end) const;
+    bool ClaimedRows(int left, int top, int right, int bottom) const;
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,
@@ -165,7 +191,7 @@ private:
     std::size_t fullMarks_ = 0;           // how many marks are set
 };
 
-inline bool SpanWriter::Claimed(int left, int top, int right, int bottom) const {
+inline bool SpanWriter::MarkedFull(int left, int top, int right, int bottom) const {
     const int lo = std::max(left, left_);
     const int hi = std::min(right, right_);
     const int first = std::max(top, rowBegin_);
@@ -185,7 +211,7 @@ inline bool SpanWriter::Claimed(int left, int top, int right, int bottom) const 
                                      BitsThrough(static_cast<std::int64_t>(lastGroup));
         const std::uint64_t marks =
             marks_[firstWord * chunks_ + firstChunk] & marks_[lastWord * chunks_ + firstChunk];
-        return (marks & wanted) == wanted || ClaimedRows(lo, first, hi, end);
+        return (marks & wanted) == wanted;
     }
     for (std::size_t w = firstWord; w <= lastWord; ++w) {
         const std::uint64_t* marks = marks_.data() + w * chunks_;
@@ -194,7 +220,7 @@ inline bool SpanWriter::Claimed(int left, int top, int right, int bottom) const 
             if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
             if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
             if ((marks[c] & wanted) != wanted) {
-                return ClaimedRows(lo, first, hi, end);
+                return false;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/raster/polygon_batch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -58,6 +59,65 @@ Rect PixelBounds(const Point* points, int count, std::int64_t reach) {
     return PixelBounds(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
                        std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y}),
                        reach);
+}
+
+// How far from the triangle, in x and in y, the centre of a pixel it touches may lie: within
+// half a wide pen's width of the outline, or inside for the fill, give or take the scan
+// converter's rounding (ends to 1/64 pixel, at most 1/65536 pixel more for each row it steps).
+// A hairline's pixels are taken to keep within two and a half, a pixel more than its bounds.
+double TouchRadius(const Pen& pen, const Point* p) {
+    if (pen.visible && pen.width <= 1) return 2.5;
+    const double radius = pen.visible ? pen.width / 2.0 : 0.0;
+    const double rows = static_cast<double>(std::max({p[0].y, p[1].y, p[2].y})) -
+                        std::min({p[0].y, p[1].y, p[2].y}) + 2 * radius + 2;
+    return radius + 1.0 / 16 + rows / 32768;
+}
+
+// Whether every pixel the triangle can touch is claimed, asked row by row: those whose centre
+// lies within `radius` of one point of the triangle in x and in y at once. For the triangles at
+// the edge of what a crowded paint has covered, that is far fewer pixels than their bounds
+// hold, whose corners reach out to pixels no polygon will claim.
+bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const SpanWriter& out) {
+    struct Edge {
+        double top;  // y of the upper end
+        double bottom;
+        double x;  // x of the upper end
+        double dx;
+        double perY;  // 1 / (bottom - top), or 0 for a level edge
+    };
+    Edge edges[3];
+    for (int i = 0; i < 3; ++i) {
+        Point a = p[i];
+        Point b = p[i == 2 ? 0 : i + 1];
+        if (a.y > b.y) std::swap(a, b);
+        const double dy = static_cast<double>(std::int64_t{b.y} - a.y);
+        edges[i] = {static_cast<double>(a.y), static_cast<double>(b.y), static_cast<double>(a.x),
+                    static_cast<double>(std::int64_t{b.x} - a.x), dy > 0 ? 1.0 / dy : 0.0};
+    }
+    const int first = std::max(bounds.top, out.RowBegin());
+    const int end = std::min(bounds.bottom, out.RowEnd());
+    for (int y = first; y < end; ++y) {
+        const double top = y + 0.5 - radius;
+        const double bottom = y + 0.5 + radius;
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (const Edge& e : edges) {
+            if (e.bottom < top || e.top > bottom) continue;
+            const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
+            const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
+            const double x0 = e.x + from * e.dx;
+            const double x1 = e.x + to * e.dx;
+            lo = std::min({lo, x0, x1});
+            hi = std::max({hi, x0, x1});
+        }
+        // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
+        if (lo <= hi &&
+            !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
+                            static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -141,15 +201,18 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
             // with several bands most triangles end there.
             const std::int64_t rowBegin = std::int64_t{out.RowBegin()} - reach;
             const std::int64_t rowLast = std::int64_t{out.RowEnd()} + reach;
-            for (std::size_t t = run.count; t-- > 0 && !out.Full();) {
+            for (std::size_t t = run.count; t-- > 0;) {
                 const Point* corners = points + 3 * t;
                 if (std::max({corners[0].y, corners[1].y, corners[2].y}) < rowBegin ||
                     std::min({corners[0].y, corners[1].y, corners[2].y}) >= rowLast) {
                     continue;
                 }
                 const Rect b = TriangleBounds(corners, reach);
-                if (!out.Claimed(b.left, b.top, b.right, b.bottom)) {
+                if (!out.Claimed(b.left, b.top, b.right, b.bottom) &&
+                    !TriangleClaimed(corners, TouchRadius(s.pen, corners), b, out)) {
                     scanner.Draw(corners, 3, s.pen, s.brush, out);
+                    // Only a drawing can fill the writer.
+                    if (out.Full()) break;
                 }
             }
         }

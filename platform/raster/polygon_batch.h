@@ -12,7 +12,8 @@
 // lies. Render may split the rows into bands drawn by the process's worker pool; each band gets
 // every polygon within its own rows, so the picture is exactly the one a single band draws. Polygons are drawn from the
 // last to the first, each pixel written once, by the first to reach it; a polygon whose bounds
-// hold no pixel still free is passed over, so hidden polygons of a crowded paint cost little.
+// hold no pixel still free is passed over, and so is a triangle whose pixels within reach of its
+// pen are all taken, so hidden polygons of a crowded paint cost little.
 //
 // Usage per paint: Add each polygon, Render once, Clear. Nothing here allocates per pixel or
 // throws on its own; the batch is not shared between threads while it is being filled.

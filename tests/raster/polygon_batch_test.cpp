@@ -190,6 +190,49 @@ TEST(PolygonBatch, DrawsWhatItsPolygonsDrawnOneByOneInOrderDraw) {
     }
 }
 
+// In a crowd, a triangle is passed over once every pixel near it is taken by those drawn over
+// it. Triangles on the crowd's edge, many sharing the same extreme column or row, long slivers
+// through it and corners far outside it put that nearness to the test for every kind of pen:
+// whatever is passed over, the batch draws what drawing each triangle on its own draws.
+TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
+    Random random(31);
+    std::vector<Point> corners;
+    for (int i = 0; i < 2500; ++i) {
+        // Half the triangles start on the crowd's left or top edge, where their outlines meet.
+        const int x = i % 4 == 0 ? 20 : random.Between(20, 80);
+        const int y = i % 4 == 1 ? 15 : random.Between(15, 60);
+        corners.push_back({x, y});
+        corners.push_back({x + 1 + random.Between(0, 14), y + random.Between(0, 5)});
+        corners.push_back({x + random.Between(0, 5), y + 1 + random.Between(0, 14)});
+        if (i % 100 == 50) {
+            // A sliver from far above to far below, and one from far outside the range stepped
+            // in fixed point.
+            const bool far = i % 200 == 50;
+            const int reach = far ? 40000 : 9000;
+            corners.insert(corners.end(), {{x, y - reach}, {x + 3, y + reach}, {x + 1, y}});
+        }
+    }
+    const Pen pens[] = {{0, 0, false},     {1, kRed, true}, {2, kRed, true},
+                        {3, kWhite, true}, {5, kRed, true}, {12, kWhite, true}};
+    for (const Pen& pen : pens) {
+        SCOPED_TRACE(testing::Message() << "pen " << (pen.visible ? pen.width : -1));
+        const Brush brush{kGreen, true};
+        PolygonBatch batch;
+        Canvas oneByOne(120, 90);
+        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+            ASSERT_TRUE(batch.Add(&corners[i], 3, pen, brush));
+            PolygonBatch single;
+            ASSERT_TRUE(single.Add(&corners[i], 3, pen, brush));
+            single.Render(oneByOne.AsSurface(), 1);
+        }
+        for (const int bands : {1, 4}) {
+            Canvas together(120, 90);
+            batch.Render(together.AsSurface(), bands);
+            EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
+        }
+    }
+}
+
 TEST(PolygonBatch, AddTriangleNeedsAPolygonBeforeIt) {
     PolygonBatch batch;
     const Point triangle[] = {{5, 5}, {40, 9}, {20, 30}};
