@@ -184,29 +184,20 @@ void RasterSurface::MeasureRows(int height) {
 }
 
 void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {
-    const std::size_t bands = edges.size() - 1;
-    if (bands <= 1) {
+    const int bands = static_cast<int>(edges.size()) - 1;
+    // Each band is given the polygons that reach it: without the lists, or with one band, the
+    // batch is drawn here, whole.
+    if (bands <= 1 || !rendering_.ListBands(edges.data(), bands)) {
         rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
         return;
     }
-    bandClips_.resize(bands);
-    for (std::size_t b = 0; b < bands; ++b) {
-        bandClips_[b].clear();
-        for (const raster::Rect& r : rects_) {
-            const raster::Rect cut{r.left, std::max(r.top, edges[b]), r.right,
-                                   std::min(r.bottom, edges[b + 1])};
-            if (cut.top < cut.bottom && cut.left < cut.right) bandClips_[b].push_back(cut);
-        }
-    }
     // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
     drawBand_ = [this, surface](int band) noexcept {
-        const std::vector<raster::Rect>& clip = bandClips_[static_cast<std::size_t>(band)];
         try {
-            if (!clip.empty())
-                rendering_.Render(surface, clip.data(), static_cast<int>(clip.size()), 1);
+            rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()), band);
         } catch (const std::bad_alloc&) {}
     };
-    parallel::SharedWorkerPool().Start(static_cast<int>(bands), drawBand_);
+    parallel::SharedWorkerPool().Start(bands, drawBand_);
 }
 
 }  // namespace platform

@@ -61,7 +61,6 @@ private:
     std::vector<raster::Rect> rects_;
     raster::PolygonBatch batch_;      // being recorded
     raster::PolygonBatch rendering_;  // being drawn by the pool
-    std::vector<std::vector<raster::Rect>> bandClips_;
     std::function<void(int)> drawBand_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
     RowWork work_;                        // what the batch brings to each row of the image

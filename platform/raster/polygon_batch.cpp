@@ -120,6 +120,36 @@ bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const Sp
     return true;
 }
 
+// Lists the triangles [from, to) of a run whose points start at `first`, each in the bands its
+// rows reach, widened by the pen, among the rows [top, bottom), whose bands bandOfRow gives;
+// out holds the end of each band's list. With the number of bands known, each end stays in a
+// register and every triangle is written to every band, kept where it belongs: no branch to
+// mispredict, and no wait on an end just moved in memory.
+template <int kBands>
+void ListTriangles(const Point* points, std::size_t from, std::size_t to, std::size_t first,
+                   std::int64_t reach, int top, int bottom, const std::uint8_t* bandOfRow,
+                   std::uint32_t** out) {
+    std::uint32_t* ends[kBands];
+    for (int b = 0; b < kBands; ++b) ends[b] = out[b];
+    for (std::size_t t = from; t < to; ++t) {
+        const Point* c = points + first + 3 * t;
+        const std::int64_t lo =
+            std::max<std::int64_t>(std::min({c[0].y, c[1].y, c[2].y}) - reach, top);
+        const std::int64_t hi =
+            std::min<std::int64_t>(std::max({c[0].y, c[1].y, c[2].y}) + reach, bottom - 1);
+        if (lo > hi) continue;
+        const int firstBand = bandOfRow[lo - top];
+        const int lastBand = bandOfRow[hi - top];
+        const auto entry = static_cast<std::uint32_t>(first + 3 * t);
+        // A list's end is never past the polygons listed so far, so the write stays in its part.
+        for (int b = 0; b < kBands; ++b) {
+            *ends[b] = entry;
+            ends[b] += (b >= firstBand) & (b <= lastBand);
+        }
+    }
+    for (int b = 0; b < kBands; ++b) out[b] = ends[b];
+}
+
 }  // namespace
 
 bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Brush& brush) {
@@ -178,49 +208,11 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
     const int top = bands.Bounds().top;
     const int rows = bands.Bounds().bottom - top;
     const int parts = std::clamp(bandCount, 1, std::min(kMaxBands, rows));
-
-    auto drawRows = [&](int part) {
-        SpanWriter out(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
-                       top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts));
-        PolygonScanner scanner;
-        // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
-        for (std::size_t r = runs_.size(); r-- > 0 && !out.Full();) {
-            const Run& run = runs_[r];
-            const Style& s = styles_[run.style];
-            const std::int64_t reach = PenReach(s.pen);
-            const Point* points = points_.data() + run.first;
-            if (run.triangles == 0) {
-                const int count = static_cast<int>(run.count);
-                const Rect b = PixelBounds(points, count, reach);
-                if (!out.Claimed(b.left, b.top, b.right, b.bottom)) {
-                    scanner.Draw(points, count, s.pen, s.brush, out);
-                }
-                continue;
-            }
-            // The rows a triangle may reach, widened by the pen, against the writer's rows first:
-            // with several bands most triangles end there.
-            const std::int64_t rowBegin = std::int64_t{out.RowBegin()} - reach;
-            const std::int64_t rowLast = std::int64_t{out.RowEnd()} + reach;
-            for (std::size_t t = run.count; t-- > 0;) {
-                const Point* corners = points + 3 * t;
-                if (std::max({corners[0].y, corners[1].y, corners[2].y}) < rowBegin ||
-                    std::min({corners[0].y, corners[1].y, corners[2].y}) >= rowLast) {
-                    continue;
-                }
-                const Rect b = TriangleBounds(corners, reach);
-                if (!out.Claimed(b.left, b.top, b.right, b.bottom) &&
-                    !TriangleClaimed(corners, TouchRadius(s.pen, corners), b, out)) {
-                    scanner.Draw(corners, 3, s.pen, s.brush, out);
-                    // Only a drawing can fill the writer.
-                    if (out.Full()) break;
-                }
-            }
-        }
-    };
     // Rows whose drawing runs out of memory stay as they were; nothing leaves a worker.
     auto drawRowsOrSkip = [&](int part) noexcept {
         try {
-            drawRows(part);
+            DrawRows(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
+                     top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts), -1);
         } catch (const std::bad_alloc&) {}
     };
     if (parts == 1) {
@@ -230,7 +222,218 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
     parallel::SharedWorkerPool().Run(parts, drawRowsOrSkip);
 }
 
+bool PolygonBatch::ListBands(const int* edges, int bands) {
+    listedBands_ = 0;
+    if (edges == nullptr || bands < 1 || bands > kMaxBands || polygons_ == 0 ||
+        polygons_ > std::numeric_limits<std::uint32_t>::max() ||
+        !std::is_sorted(edges, edges + bands + 1) || edges[0] >= edges[bands]) {
+        return false;
+    }
+    const std::size_t polygons = polygons_;
+    const int top = edges[0];
+    const int bottom = edges[bands];
+    // Parts of a few thousand polygons at least: a smaller one is not worth a task.
+    const int parts = static_cast<int>(std::clamp<std::size_t>(
+        polygons / 4096, 1, static_cast<std::size_t>(parallel::SharedWorkerPool().Threads())));
+    std::vector<std::uint8_t> bandOfRow;
+    std::vector<std::size_t> runStarts;  // where each run's polygons start among all of them
+    try {
+        listedEdges_.assign(edges, edges + bands + 1);
+        listedCounts_.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(parts), 0);
+        bandOfRow.resize(static_cast<std::size_t>(bottom - top));
+        runStarts.reserve(runs_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!listed_.Reserve(polygons * static_cast<std::size_t>(bands))) {
+        return false;
+    }
+    for (int b = 0; b < bands; ++b) {
+        std::fill(bandOfRow.begin() + (edges[b] - top), bandOfRow.begin() + (edges[b + 1] - top),
+                  static_cast<std::uint8_t>(b));
+    }
+    std::size_t start = 0;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        runStarts.push_back(start);
+        start += runs_[r].triangles != 0 ? runs_[r].count : 1;
+    }
+    runStarts.push_back(start);
+
+    auto listPart = [&](int part) {
+        const std::size_t begin = polygons * static_cast<std::size_t>(part) / parts;
+        const std::size_t end = polygons * (static_cast<std::size_t>(part) + 1) / parts;
+        std::uint32_t* out[kMaxBands];
+        for (int b = 0; b < bands; ++b) {
+            out[b] = listed_.data() + static_cast<std::size_t>(b) * polygons + begin;
+        }
+        // Each polygon goes to the bands its rows, widened by the pen, reach.
+        auto list = [&](std::size_t first, std::int64_t from, std::int64_t to) {
+            from = std::max<std::int64_t>(from, top);
+            to = std::min<std::int64_t>(to, bottom - 1);
+            if (from > to) return;
+            const int last = bandOfRow[static_cast<std::size_t>(to - top)];
+            for (int b = bandOfRow[static_cast<std::size_t>(from - top)]; b <= last; ++b) {
+                *out[b]++ = static_cast<std::uint32_t>(first);
+            }
+        };
+        std::size_t r = static_cast<std::size_t>(
+            std::upper_bound(runStarts.begin(), runStarts.end(), begin) - runStarts.begin() - 1);
+        for (std::size_t i = begin; i < end; ++r) {
+            const Run& run = runs_[r];
+            const std::int64_t reach = PenReach(styles_[run.style].pen);
+            const std::size_t runEnd = std::min(end, runStarts[r + 1]);
+            if (run.triangles == 0) {
+                const Rect b =
+                    PixelBounds(points_.data() + run.first, static_cast<int>(run.count), reach);
+                list(run.first, b.top, std::int64_t{b.bottom} - 1);
+            } else {
+                const std::size_t from = i - runStarts[r];
+                const std::size_t to = runEnd - runStarts[r];
+                const std::uint8_t* rowBands = bandOfRow.data();
+                switch (bands) {
+                case 1:
+                    ListTriangles<1>(points_.data(), from, to, run.first, reach, top, bottom,
+                                     rowBands, out);
+                    break;
+                case 2:
+                    ListTriangles<2>(points_.data(), from, to, run.first, reach, top, bottom,
+                                     rowBands, out);
+                    break;
+                case 3:
+                    ListTriangles<3>(points_.data(), from, to, run.first, reach, top, bottom,
+                                     rowBands, out);
+                    break;
+                case 4:
+                    ListTriangles<4>(points_.data(), from, to, run.first, reach, top, bottom,
+                                     rowBands, out);
+                    break;
+                default:
+                    for (std::size_t t = from; t < to; ++t) {
+                        const Point* c = points_.data() + run.first + 3 * t;
+                        list(run.first + 3 * t, std::min({c[0].y, c[1].y, c[2].y}) - reach,
+                             std::max({c[0].y, c[1].y, c[2].y}) + reach);
+                    }
+                }
+            }
+            i = runEnd;
+        }
+        for (int b = 0; b < bands; ++b) {
+            listedCounts_[static_cast<std::size_t>(b) * parts + part] = static_cast<std::uint32_t>(
+                out[b] - (listed_.data() + static_cast<std::size_t>(b) * polygons + begin));
+        }
+    };
+    if (parts == 1) {
+        listPart(0);
+    } else {
+        parallel::SharedWorkerPool().Run(parts, listPart);
+    }
+    listedFor_ = polygons;
+    listedParts_ = parts;
+    listedBands_ = bands;
+    return true;
+}
+
+void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clipCount,
+                              int band) const {
+    if (band < 0 || band >= listedBands_ || surface.pixels == nullptr || surface.width <= 0 ||
+        surface.height <= 0 || clip == nullptr || clipCount <= 0) {
+        return;
+    }
+    ClipBands bands;
+    bands.Build(clip, clipCount, surface.width, surface.height);
+    if (bands.IsEmpty()) {
+        return;
+    }
+    const auto b = static_cast<std::size_t>(band);
+    DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1], band);
+}
+
+namespace {
+
+// Draws the polygon unless every pixel it can reach is taken; true when it drew.
+[[gnu::always_inline]] inline bool DrawUnlessHidden(const Point* points, int count, const Pen& pen,
+                                                    const Brush& brush, std::int64_t reach,
+                                                    PolygonScanner& scanner, SpanWriter& out) {
+    if (count == 3) {
+        const Rect b = TriangleBounds(points, reach);
+        if (out.Claimed(b.left, b.top, b.right, b.bottom) ||
+            TriangleClaimed(points, TouchRadius(pen, points), b, out)) {
+            return false;
+        }
+    } else {
+        const Rect b = PixelBounds(points, count, reach);
+        if (out.Claimed(b.left, b.top, b.right, b.bottom)) {
+            return false;
+        }
+    }
+    scanner.Draw(points, count, pen, brush, out);
+    return true;
+}
+
+}  // namespace
+
+void PolygonBatch::DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd,
+                            int band) const {
+    SpanWriter out(surface, clip, rowBegin, rowEnd);
+    PolygonScanner scanner;
+    if (out.Full()) {
+        return;
+    }
+    // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
+    if (band >= 0) {
+        const auto b = static_cast<std::size_t>(band);
+        const auto parts = static_cast<std::size_t>(listedParts_);
+        std::size_t r = runs_.size() - 1;
+        for (std::size_t p = parts; p-- > 0;) {
+            const std::uint32_t* entries = listed_.data() + b * listedFor_ + listedFor_ * p / parts;
+            for (std::size_t i = listedCounts_[b * parts + p]; i-- > 0;) {
+                const std::uint32_t first = entries[i];
+                while (runs_[r].first > first) --r;
+                const Run& run = runs_[r];
+                const Style& s = styles_[run.style];
+                const int count = run.triangles != 0 ? 3 : static_cast<int>(run.count);
+                if (DrawUnlessHidden(points_.data() + first, count, s.pen, s.brush, PenReach(s.pen),
+                                     scanner, out) &&
+                    out.Full()) {
+                    return;
+                }
+            }
+        }
+        return;
+    }
+    for (std::size_t r = runs_.size(); r-- > 0;) {
+        const Run& run = runs_[r];
+        const Style& s = styles_[run.style];
+        const std::int64_t reach = PenReach(s.pen);
+        const Point* points = points_.data() + run.first;
+        if (run.triangles == 0) {
+            if (DrawUnlessHidden(points, static_cast<int>(run.count), s.pen, s.brush, reach,
+                                 scanner, out) &&
+                out.Full()) {
+                return;
+            }
+            continue;
+        }
+        // The rows a triangle may reach, widened by the pen, against the writer's rows first:
+        // with several bands most triangles end there.
+        const std::int64_t rowFirst = std::int64_t{out.RowBegin()} - reach;
+        const std::int64_t rowLast = std::int64_t{out.RowEnd()} + reach;
+        for (std::size_t t = run.count; t-- > 0;) {
+            const Point* corners = points + 3 * t;
+            if (std::max({corners[0].y, corners[1].y, corners[2].y}) < rowFirst ||
+                std::min({corners[0].y, corners[1].y, corners[2].y}) >= rowLast) {
+                continue;
+            }
+            // Only a drawing can fill the writer.
+            if (DrawUnlessHidden(corners, 3, s.pen, s.brush, reach, scanner, out) && out.Full()) {
+                return;
+            }
+        }
+    }
+}
+
 void PolygonBatch::Clear() {
+    listedBands_ = 0;
     points_.Clear();
     runs_.Clear();
     styles_.Clear();

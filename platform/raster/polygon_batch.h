@@ -21,11 +21,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/raster/plain_buffer.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster {
+
+class ClipBands;
 
 class PolygonBatch {
 public:
@@ -57,6 +60,15 @@ public:
     // shared out over the worker pool (at most 64, at most one per row).
     void Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount) const;
 
+    // Lists, for each band b of rows [edges[b], edges[b + 1]) (1 <= bands <= 64, edges rising),
+    // the polygons that may reach it, sharing the work over the worker pool, so that RenderBand
+    // looks at a band's own polygons alone instead of passing over all the others. False,
+    // listing nothing, when memory for the lists runs out. The lists hold until Clear.
+    bool ListBands(const int* edges, int bands);
+    // What Render draws in the rows of band `band` of the last ListBands, on the calling thread;
+    // nothing for a band not listed.
+    void RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band) const;
+
     // Calls visit(points, count, pen) for the polygons numbered 0, step, 2 * step, ... in the
     // order they were added: a sample of the batch's work that costs little however large it is.
     template <typename Visit>
@@ -84,10 +96,25 @@ private:
         std::uint32_t triangles;  // 1 for a run of triangles
     };
 
+    // Draws into the rows [rowBegin, rowEnd) of the clip: every polygon, or with band >= 0 the
+    // ones listed for that band.
+    void DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd,
+                  int band) const;
+
     PlainBuffer<Point> points_;
     PlainBuffer<Run> runs_;
     PlainBuffer<Style> styles_;
     std::size_t polygons_ = 0;
+
+    // The last ListBands: each band's list is in parts, one per task that wrote it, each part
+    // the first points of its polygons in the order added. Band b, part p starts at
+    // listed_[b * listedFor_ + listedFor_ * p / listedParts_] and holds listedCounts_[b * listedParts_ + p].
+    PlainBuffer<std::uint32_t> listed_;
+    std::vector<std::uint32_t> listedCounts_;
+    std::vector<int> listedEdges_;
+    std::size_t listedFor_ = 0;  // the polygons there were
+    int listedParts_ = 0;
+    int listedBands_ = 0;
 };
 
 template <typename Visit>

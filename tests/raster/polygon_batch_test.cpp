@@ -42,6 +42,19 @@ struct Canvas {
     }
 };
 
+// Draws the batch band by band from lists made for bands of uneven height, the way the
+// platform shares a paint out by its work.
+void RenderListed(PolygonBatch& batch, Canvas& canvas) {
+    const int h = canvas.height;
+    const std::vector<int> edges = {0, h / 7, h / 7 + 1, h / 2, h - 3, h};
+    const int bands = static_cast<int>(edges.size()) - 1;
+    ASSERT_TRUE(batch.ListBands(edges.data(), bands));
+    const Rect whole{0, 0, canvas.width, h};
+    for (int band = bands; band-- > 0;) {
+        batch.RenderBand(canvas.AsSurface(), &whole, 1, band);
+    }
+}
+
 PolygonBatch SmallTriangles(int count, const Pen& pen, std::uint32_t seed) {
     Scene scene{320, 240, {}, {}};
     Random random(seed);
@@ -187,6 +200,9 @@ TEST(PolygonBatch, DrawsWhatItsPolygonsDrawnOneByOneInOrderDraw) {
         Canvas banded(320, height);
         batch.Render(banded.AsSurface(), 3);
         EXPECT_EQ(banded.pixels, oneByOne.pixels) << height << " rows, three bands";
+        Canvas listed(320, height);
+        RenderListed(batch, listed);
+        EXPECT_EQ(listed.pixels, oneByOne.pixels) << height << " rows, listed bands";
     }
 }
 
@@ -230,6 +246,9 @@ TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
             batch.Render(together.AsSurface(), bands);
             EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
         }
+        Canvas listed(120, 90);
+        RenderListed(batch, listed);
+        EXPECT_EQ(listed.pixels, oneByOne.pixels) << "listed bands";
     }
 }
 
