@@ -130,9 +130,24 @@ public:
         return MarkedFull(left, top, right, bottom) || ClaimedRows(left, top, right, bottom);
     }
     // The same, answered from the marks of full words alone: true only where it is so, false
-    // also where some words are full but not yet marked. Inline: a crowded paint asks it for
-    // every polygon in every band.
-    [[gnu::always_inline]] bool MarkedFull(int left, int top, int right, int bottom) const;
+    // also where some words are full but not yet marked. Any bounds, beyond the 32-bit range
+    // too. Inline: a crowded paint asks it for every polygon in every band.
+    [[gnu::always_inline]] bool MarkedFull(std::int64_t left, std::int64_t top, std::int64_t right,
+                                           std::int64_t bottom) const;
+    // MarkedFull for bounds already cut to the writer and not empty, given as the 64-column
+    // words [firstWord, lastWord] and the groups of kGroupRows rows [firstGroup, lastGroup]
+    // counted from RowBegin.
+    [[gnu::always_inline]] bool MarkedFullWords(std::size_t firstWord, std::size_t lastWord,
+                                                std::size_t firstGroup,
+                                                std::size_t lastGroup) const;
+    // The same, looking at every row's pixels: the rest of Claimed.
+    bool ClaimedRows(int left, int top, int right, int bottom) const;
+    // Calls check(y) for the rows y of [first, end), rows of this writer, in whose group a word
+    // of [firstWord, lastWord] is not marked full, until one returns false; true when none did.
+    // The rows left out have all those words' pixels claimed.
+    template <typename Check>
+    bool AllUnmarkedRows(int first, int end, std::size_t firstWord, std::size_t lastWord,
+                         Check&& check) const;
     // Whether every pixel of [left, right) in row y, one of this writer's rows, is claimed.
     [[gnu::always_inline]] bool RowClaimed(int y, std::int64_t left, std::int64_t right) const {
         const std::int64_t lo = std::max<std::int64_t>(left, left_);
@@ -156,15 +171,15 @@ public:
     }
     bool Full() const { return fullMarks_ == groups_ * words_; }
 
-private:
     // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
     // full in each of its rows, so Claimed can answer for most bounds from the marks alone. The
     // marks of one word are kept side by side, a bit per group, so that the few words a small
     // polygon spans answer for all its groups in a word or two each.
     static constexpr int kGroupShift = 3;
     static constexpr int kGroupRows = 1 << kGroupShift;
+
+private:
     void NoteFullWord(std::size_t row, std::size_t word);
-    bool ClaimedRows(int left, int top, int right, int bottom) const;
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,
@@ -191,18 +206,22 @@ private:
     std::size_t fullMarks_ = 0;           // how many marks are set
 };
 
-inline bool SpanWriter::MarkedFull(int left, int top, int right, int bottom) const {
-    const int lo = std::max(left, left_);
-    const int hi = std::min(right, right_);
-    const int first = std::max(top, rowBegin_);
-    const int end = std::min(bottom, rowEnd_);
+inline bool SpanWriter::MarkedFull(std::int64_t left, std::int64_t top, std::int64_t right,
+                                   std::int64_t bottom) const {
+    const auto lo = static_cast<int>(std::max<std::int64_t>(left, left_));
+    const auto hi = static_cast<int>(std::min<std::int64_t>(right, right_));
+    const auto first = static_cast<int>(std::max<std::int64_t>(top, rowBegin_));
+    const auto end = static_cast<int>(std::min<std::int64_t>(bottom, rowEnd_));
     if (lo >= hi || first >= end) {
         return true;
     }
-    const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
-    const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
-    const std::size_t firstGroup = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift;
-    const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
+    return MarkedFullWords(static_cast<std::size_t>(lo) >> 6, static_cast<std::size_t>(hi - 1) >> 6,
+                           static_cast<std::size_t>(first - rowBegin_) >> kGroupShift,
+                           static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift);
+}
+
+inline bool SpanWriter::MarkedFullWords(std::size_t firstWord, std::size_t lastWord,
+                                        std::size_t firstGroup, std::size_t lastGroup) const {
     const std::size_t firstChunk = firstGroup >> 6;
     const std::size_t lastChunk = lastGroup >> 6;
     if (lastWord - firstWord <= 1 && firstChunk == lastChunk) {
@@ -221,6 +240,35 @@ inline bool SpanWriter::MarkedFull(int left, int top, int right, int bottom) con
             if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
             if ((marks[c] & wanted) != wanted) {
                 return false;
+            }
+        }
+    }
+    return true;
+}
+
+template <typename Check>
+bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstWord, std::size_t lastWord,
+                                 Check&& check) const {
+    if (first >= end) {
+        return true;
+    }
+    const std::size_t firstGroup = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift;
+    const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
+    for (std::size_t c = firstGroup >> 6; c <= lastGroup >> 6; ++c) {
+        std::uint64_t unmarked = 0;
+        for (std::size_t w = firstWord; w <= lastWord; ++w) {
+            unmarked |= ~marks_[w * chunks_ + c];
+        }
+        if (c == firstGroup >> 6) unmarked &= BitsFrom(static_cast<std::int64_t>(firstGroup));
+        if (c == lastGroup >> 6) unmarked &= BitsThrough(static_cast<std::int64_t>(lastGroup));
+        for (; unmarked != 0; unmarked &= unmarked - 1) {
+            const int group = static_cast<int>(c * 64) + __builtin_ctzll(unmarked);
+            const int from = std::max(first, rowBegin_ + (group << kGroupShift));
+            const int to = std::min(end, rowBegin_ + ((group + 1) << kGroupShift));
+            for (int y = from; y < to; ++y) {
+                if (!check(y)) {
+                    return false;
+                }
             }
         }
     }

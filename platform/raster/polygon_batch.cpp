@@ -53,14 +53,6 @@ Rect PixelBounds(const Point* points, int count, std::int64_t reach) {
     return PixelBounds(minX, minY, maxX, maxY, reach);
 }
 
-// The same for a triangle, without a loop: most of a crowded paint's polygons are hidden
-// triangles, and this is all the drawing they cost.
-[[gnu::always_inline]] inline Rect TriangleBounds(const Point* p, std::int64_t reach) {
-    return PixelBounds(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
-                       std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y}),
-                       reach);
-}
-
 // How far from the triangle, in x and in y, the centre of a pixel it touches may lie: within
 // half a wide pen's width of the outline, or inside for the fill, give or take the scan
 // converter's rounding (ends to 1/64 pixel, at most 1/65536 pixel more for each row it steps).
@@ -94,30 +86,33 @@ bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const Sp
         edges[i] = {static_cast<double>(a.y), static_cast<double>(b.y), static_cast<double>(a.x),
                     static_cast<double>(std::int64_t{b.x} - a.x), dy > 0 ? 1.0 / dy : 0.0};
     }
-    const int first = std::max(bounds.top, out.RowBegin());
-    const int end = std::min(bounds.bottom, out.RowEnd());
-    for (int y = first; y < end; ++y) {
-        const double top = y + 0.5 - radius;
-        const double bottom = y + 0.5 + radius;
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        for (const Edge& e : edges) {
-            if (e.bottom < top || e.top > bottom) continue;
-            const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
-            const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
-            const double x0 = e.x + from * e.dx;
-            const double x1 = e.x + to * e.dx;
-            lo = std::min({lo, x0, x1});
-            hi = std::max({hi, x0, x1});
-        }
-        // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
-        if (lo <= hi &&
-            !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
-                            static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
-            return false;
-        }
+    const int left = std::max(bounds.left, out.Left());
+    const int right = std::min(bounds.right, out.Right());
+    if (left >= right) {
+        return true;
     }
-    return true;
+    // Rows whose words are all marked full have every pixel the triangle can touch taken.
+    return out.AllUnmarkedRows(
+        std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
+        static_cast<std::size_t>(left) >> 6, static_cast<std::size_t>(right - 1) >> 6, [&](int y) {
+            const double top = y + 0.5 - radius;
+            const double bottom = y + 0.5 + radius;
+            double lo = std::numeric_limits<double>::infinity();
+            double hi = -lo;
+            for (const Edge& e : edges) {
+                if (e.bottom < top || e.top > bottom) continue;
+                const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
+                const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
+                const double x0 = e.x + from * e.dx;
+                const double x1 = e.x + to * e.dx;
+                lo = std::min({lo, x0, x1});
+                hi = std::max({hi, x0, x1});
+            }
+            // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
+            return lo > hi ||
+                   out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
+                                  static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1);
+        });
 }
 
 // Lists the triangles [from, to) of a run whose points start at `first`, each in the bands its
@@ -355,8 +350,16 @@ namespace {
                                                     const Brush& brush, std::int64_t reach,
                                                     PolygonScanner& scanner, SpanWriter& out) {
     if (count == 3) {
-        const Rect b = TriangleBounds(points, reach);
-        if (out.Claimed(b.left, b.top, b.right, b.bottom) ||
+        // Most triangles of a crowded paint end at the marks, asked of bounds left unclamped.
+        const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
+        const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
+        const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
+        const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
+        if (out.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
+            return false;
+        }
+        const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
+        if (out.ClaimedRows(b.left, b.top, b.right, b.bottom) ||
             TriangleClaimed(points, TouchRadius(pen, points), b, out)) {
             return false;
         }
