@@ -99,8 +99,10 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
       words_(static_cast<std::size_t>(right_ + 63) / 64) {
     if (rowBegin_ >= rowEnd_) {
         rowEnd_ = rowBegin_;
+        OpenAll();
         return;
     }
+    OpenAll();
     claimed_.assign(static_cast<std::size_t>(rowEnd_ - rowBegin_) * words_, ~std::uint64_t{0});
     // Bands are sorted and disjoint; each row's intervals are left unclaimed.
     for (const ClipBands::Band& band : clip.Bands()) {

@@ -85,15 +85,26 @@ public:
 
     int SurfaceWidth() const { return surface_.width; }
     int SurfaceHeight() const { return surface_.height; }
-    int RowBegin() const { return rowBegin_; }
-    int RowEnd() const { return rowEnd_; }
+    // The rows drawing may write now: the writer's own, or those OpenOnly left open.
+    int RowBegin() const { return openBegin_; }
+    int RowEnd() const { return openEnd_; }
+    // Until OpenAll, drawing writes only the rows [first, end) of the writer's own: a polygon
+    // that can add pixels to a few of its rows alone is then drawn over those alone.
+    void OpenOnly(int first, int end) {
+        openBegin_ = std::max(first, rowBegin_);
+        openEnd_ = std::max(openBegin_, std::min(end, rowEnd_));
+    }
+    void OpenAll() {
+        openBegin_ = rowBegin_;
+        openEnd_ = rowEnd_;
+    }
     int Left() const { return left_; }
     int Right() const { return right_; }
 
     // The unclaimed pixels among [left, right) of row y; any values, far outside the surface included.
     [[gnu::always_inline]] void Span(std::int64_t y, std::int64_t left, std::int64_t right,
                                      std::uint32_t color) {
-        if (y < rowBegin_ || y >= rowEnd_) {
+        if (y < openBegin_ || y >= openEnd_) {
             return;
         }
         const std::int64_t lo = std::max<std::int64_t>(left, left_);
@@ -196,6 +207,8 @@ private:
     Surface surface_;
     int rowBegin_;
     int rowEnd_;
+    int openBegin_;
+    int openEnd_;
     int left_;
     int right_;
     std::size_t words_;                   // per row, covering columns [0, right_)

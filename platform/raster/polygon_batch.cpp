@@ -65,11 +65,16 @@ double TouchRadius(const Pen& pen, const Point* p) {
     return radius + 1.0 / 16 + rows / 32768;
 }
 
-// Whether every pixel the triangle can touch is claimed, asked row by row: those whose centre
-// lies within `radius` of one point of the triangle in x and in y at once. For the triangles at
-// the edge of what a crowded paint has covered, that is far fewer pixels than their bounds
-// hold, whose corners reach out to pixels no polygon will claim.
-bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const SpanWriter& out) {
+// The rows [first, end) of the writer in which the triangle may still find a free pixel, asked
+// row by row of the pixels it can touch: those whose centre lies within `radius` of one point
+// of the triangle in x and in y at once. For the triangles at the edge of what a crowded paint
+// has covered, that is far fewer pixels than their bounds hold, whose corners reach out to
+// pixels no polygon will claim, and often only a row or two. Empty when there are none.
+struct OpenRows {
+    int first;
+    int end;
+};
+OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const SpanWriter& out) {
     struct Edge {
         double top;  // y of the upper end
         double bottom;
@@ -86,13 +91,14 @@ bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const Sp
         edges[i] = {static_cast<double>(a.y), static_cast<double>(b.y), static_cast<double>(a.x),
                     static_cast<double>(std::int64_t{b.x} - a.x), dy > 0 ? 1.0 / dy : 0.0};
     }
+    OpenRows open{0, 0};
     const int left = std::max(bounds.left, out.Left());
     const int right = std::min(bounds.right, out.Right());
     if (left >= right) {
-        return true;
+        return open;
     }
     // Rows whose words are all marked full have every pixel the triangle can touch taken.
-    return out.AllUnmarkedRows(
+    out.AllUnmarkedRows(
         std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
         static_cast<std::size_t>(left) >> 6, static_cast<std::size_t>(right - 1) >> 6, [&](int y) {
             const double top = y + 0.5 - radius;
@@ -109,10 +115,16 @@ bool TriangleClaimed(const Point* p, double radius, const Rect& bounds, const Sp
                 hi = std::max({hi, x0, x1});
             }
             // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
-            return lo > hi ||
-                   out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
-                                  static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1);
+            if (lo <= hi &&
+                !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
+                                static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
+                // Rows come in order.
+                if (open.first == open.end) open.first = y;
+                open.end = y + 1;
+            }
+            return true;
         });
+    return open;
 }
 
 // Lists the triangles [from, to) of a run whose points start at `first`, each in the bands its
@@ -359,10 +371,18 @@ namespace {
             return false;
         }
         const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
-        if (out.ClaimedRows(b.left, b.top, b.right, b.bottom) ||
-            TriangleClaimed(points, TouchRadius(pen, points), b, out)) {
+        if (out.ClaimedRows(b.left, b.top, b.right, b.bottom)) {
             return false;
         }
+        const OpenRows open = RowsOpenTo(points, TouchRadius(pen, points), b, out);
+        if (open.first == open.end) {
+            return false;
+        }
+        // The rows left out would take nothing from it.
+        out.OpenOnly(open.first, open.end);
+        scanner.Draw(points, count, pen, brush, out);
+        out.OpenAll();
+        return true;
     } else {
         const Rect b = PixelBounds(points, count, reach);
         if (out.Claimed(b.left, b.top, b.right, b.bottom)) {
