@@ -5,6 +5,7 @@
 #include "platform/qt/top_level_widget.h"
 
 #include "parallel/worker_pool.h"
+#include "platform/raster/layer.h"
 
 #include <QImage>
 
@@ -26,6 +27,26 @@ raster::PolygonBatch& SpareBatch() {
     return spare;
 }
 
+// The layer's storage, kept for the next paint for the same reason.
+raster::Layer& SpareLayer() {
+    static raster::Layer spare;
+    return spare;
+}
+
+// What the last paint drew: a repaint of a picture is much like the paint before it.
+struct PaintSize {
+    int width = 0;
+    int height = 0;
+    std::size_t polygons = 0;
+};
+PaintSize& LastPaint() {
+    static PaintSize last;
+    return last;
+}
+
+// A paint of fewer polygons is not worth the layer and laying it.
+constexpr std::size_t kLayerLeast = std::size_t{1} << 16;
+
 }  // namespace
 
 int RasterThreads() { return parallel::SharedWorkerPool().Threads(); }
@@ -40,10 +61,30 @@ RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
     std::swap(batch_, SpareBatch());
     client.pending_.push_back(this);
+    PlanLayer();
+}
+
+void RasterSurface::PlanLayer() {
+    const QImage* image = Target();
+    const int threads = RasterThreads();
+    const PaintSize& last = LastPaint();
+    if (image == nullptr || threads < 2 || last.width != image->width() ||
+        last.height != image->height() || last.polygons < kLayerLeast ||
+        last.polygons > kBatchLimit) {
+        return;
+    }
+    // The layer's share of the paint such that the pool, with one thread fewer, finishes it
+    // when this thread has recorded and drawn the rest, taking recording a polygon to cost
+    // 0.4 times as much as drawing it, as measured in a crowded paint.
+    const double share = 1.4 / (1.4 + 1.0 / (threads - 1));
+    layerCut_ = std::max<std::size_t>(
+        1, static_cast<std::size_t>(share * static_cast<double>(last.polygons)));
+    cut_ = layerCut_;
 }
 
 RasterSurface::~RasterSurface() {
     Flush();
+    if (const QImage* image = Target()) LastPaint() = {image->width(), image->height(), recorded_};
     // The batch drawn last is in rendering_ now; the larger of the two is kept.
     SpareBatch() = std::move(rendering_.Capacity() >= batch_.Capacity() ? rendering_ : batch_);
     if (client_) {
@@ -88,7 +129,7 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
         const raster::Point corners[3] = {
             {points[0].x, points[0].y}, {points[1].x, points[1].y}, {points[2].x, points[2].y}};
         if (batch_.AddTriangle(corners)) {
-            if (batch_.Size() >= kBatchLimit) DrawBatch();
+            if (batch_.Size() >= cut_) Cut();
             return;
         }
     }
@@ -124,7 +165,95 @@ void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& p
     recording_ = true;
     lastPen_ = pen;
     lastBrush_ = brush;
-    if (batch_.Size() >= kBatchLimit) DrawBatch();
+    if (batch_.Size() >= cut_) Cut();
+}
+
+void RasterSurface::Cut() {
+    if (layerCut_ != 0) {
+        StartLayer();
+    } else {
+        DrawBatch();
+    }
+}
+
+void RasterSurface::StartLayer() {
+    layerCut_ = 0;
+    cut_ = kBatchLimit;
+    QImage* image = Target();
+    if (!image || rects_.empty() || batch_.Size() == 0) return;
+    raster::Layer& layer = SpareLayer();
+    try {
+        layer.Reset(image->width(), image->height());
+        MeasureRows(image->height());
+    } catch (const std::bad_alloc&) {
+        return;  // no layer: the paint is drawn as one
+    }
+    recorded_ += batch_.Size();
+    std::swap(batch_, rendering_);
+    batch_.Clear();
+    layering_ = true;
+    // One thread goes on recording; the others draw the layer.
+    const std::vector<int> edges = work_.Split(RasterThreads() - 1);
+    const int bands = static_cast<int>(edges.size()) - 1;
+    const raster::Surface surface = layer.AsSurface();
+    const bool listed = bands > 1 && rendering_.ListBands(edges.data(), bands);
+    // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
+    drawBand_ = [this, surface, listed, &layer](int band) noexcept {
+        try {
+            if (listed) {
+                rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()), band,
+                                      &layer.Drawn());
+            } else {
+                rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1,
+                                  &layer.Drawn());
+            }
+        } catch (const std::bad_alloc&) {}
+    };
+    parallel::SharedWorkerPool().Start(listed ? bands : 1, drawBand_);
+}
+
+void RasterSurface::FinishLayer() {
+    layering_ = false;
+    raster::Layer& layer = SpareLayer();
+    QImage* image = Target();
+    const bool fits = image && !rects_.empty() && image->format() == QImage::Format_RGB32;
+    const raster::Surface surface =
+        fits ? raster::Surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
+                               image->height(), image->bytesPerLine() / 4}
+             : raster::Surface{nullptr, 0, 0, 0};
+    const int clipCount = static_cast<int>(rects_.size());
+    recorded_ += batch_.Size();
+    // The rest is drawn here, into the image, while the pool draws the layer; the layer then
+    // goes under what the rest drew.
+    bool over = false;
+    if (fits) {
+        // QPainter must not be drawing into the image while the rasterizer writes it.
+        fallback_.reset();
+        try {
+            over_.Reset(surface.width, surface.height);
+            batch_.Render(surface, rects_.data(), clipCount, 1, &over_);
+            over = true;
+        } catch (const std::bad_alloc&) {}
+    }
+    parallel::SharedWorkerPool().Finish();
+    rendering_.Clear();
+    if (fits) {
+        if (!over) {
+            // Without room to mark what the rest drew, the layer goes in first and the rest is
+            // drawn over it.
+            over_ = raster::Coverage();
+            try {
+                over_.Reset(surface.width, surface.height);
+            } catch (const std::bad_alloc&) {}
+        }
+        raster::LayUnder(layer, over_, rects_.data(), clipCount, surface);
+        if (!over) {
+            try {
+                batch_.Render(surface, rects_.data(), clipCount, 1);
+            } catch (const std::bad_alloc&) {}
+        }
+    }
+    batch_.Clear();
 }
 
 void RasterSurface::Flush() {
@@ -140,7 +269,12 @@ void RasterSurface::FinishRendering() {
 
 void RasterSurface::DrawBatch() {
     recording_ = false;
+    if (layering_) {
+        FinishLayer();
+        return;
+    }
     if (batch_.Size() == 0) return;
+    recorded_ += batch_.Size();
     // A batch covers the one before it, so that one must be in the image first.
     FinishRendering();
     QImage* image = Target();

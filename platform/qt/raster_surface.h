@@ -3,12 +3,15 @@
 // in order, by the process's worker pool in bands of rows with nearly equal shares of the work:
 // handed out when the batch is full, so that the pool draws it while the next one is recorded,
 // and waited for before the next is handed out, when the paint ends, before any other drawing
-// and before the image is read or resized. Whatever the rasterizer does not take is drawn with
-// QPainter.
+// and before the image is read or resized. A paint about as large as the one before, which fits
+// a batch, is split instead: once most of it is recorded, the pool draws that part into a layer
+// of its own while this thread records the rest and draws it into the image; the layer is then
+// laid under the rest. Whatever the rasterizer does not take is drawn with QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
 #include "platform/qt/row_bands.h"
+#include "platform/raster/layer.h"
 #include "platform/raster/polygon_batch.h"
 
 #include <QPointer>
@@ -47,8 +50,17 @@ private:
     void AddPolygon(const POINT* points, int count, const PenStyle& pen, COLORREF brush);
     // What the batch brings to each row of an image of `height` rows, into work_.
     void MeasureRows(int height);
-    // Hands the batch to the worker pool to draw while the next one is recorded.
+    // Hands the batch to the worker pool to draw while the next one is recorded, or with a
+    // layer under way, finishes the paint's split.
     void DrawBatch();
+    // What a full batch, or the planned split, calls for.
+    void Cut();
+    // Plans the split of a paint like the last one.
+    void PlanLayer();
+    // Hands the batch to the worker pool to draw into the layer.
+    void StartLayer();
+    // Draws the rest into the image, waits for the layer and lays it under the rest.
+    void FinishLayer();
     // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool.
     void StartBands(const raster::Surface& surface, const std::vector<int>& edges);
     // Waits until the batch handed out is in the image.
@@ -64,6 +76,11 @@ private:
     std::function<void(int)> drawBand_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
     RowWork work_;                        // what the batch brings to each row of the image
+    std::size_t cut_ = kBatchLimit;       // Cut when the batch holds this many polygons
+    std::size_t layerCut_ = 0;            // where the planned split comes; 0 when none is
+    bool layering_ = false;               // rendering_ is being drawn into the layer
+    raster::Coverage over_;               // what the rest of a split paint drew
+    std::size_t recorded_ = 0;            // the polygons of this paint handed to the rasterizer
     // The batch is under way into an RGB32 image, its last polygon in this pen and brush.
     bool recording_ = false;
     PenStyle lastPen_{};

@@ -127,6 +127,14 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
     }
 }
 
+void SpanWriter::CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) const {
+    for (int y = rowBegin_; y < rowEnd_; ++y) {
+        const std::uint64_t* row =
+            claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+        std::copy(row, row + words_, rows + static_cast<std::size_t>(y) * wordsPerRow);
+    }
+}
+
 void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
     const std::size_t group = row >> kGroupShift;
     const std::size_t first = group << kGroupShift;

@@ -181,6 +181,10 @@ public:
         return (row[lastWord] & bits) == bits;
     }
     bool Full() const { return fullMarks_ == groups_ * words_; }
+    // Copies the claimed bits of the writer's rows into a bitmap of the whole surface, row y at
+    // rows + y * wordsPerRow, wordsPerRow holding the surface's width. Pixels outside the clip
+    // count as claimed there too.
+    void CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) const;
 
     // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
     // full in each of its rows, so Claimed can answer for most bounds from the marks alone. The

@@ -7,6 +7,7 @@
 
 #include "parallel/worker_pool.h"
 #include "platform/raster/clip_spans.h"
+#include "platform/raster/layer.h"
 #include "platform/raster/polygon_scan.h"
 
 namespace raster {
@@ -201,10 +202,12 @@ void PolygonBatch::Render(const Surface& surface, int bandCount) const {
     Render(surface, &whole, 1, bandCount);
 }
 
-void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount,
-                          int bandCount) const {
+void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
+                          Coverage* drawn) const {
     if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
-        clipCount <= 0 || runs_.empty()) {
+        clipCount <= 0 || runs_.empty() ||
+        (drawn != nullptr &&
+         (drawn->Width() != surface.width || drawn->Height() != surface.height))) {
         return;
     }
     ClipBands bands;
@@ -219,7 +222,7 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
     auto drawRowsOrSkip = [&](int part) noexcept {
         try {
             DrawRows(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
-                     top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts), -1);
+                     top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts), -1, drawn);
         } catch (const std::bad_alloc&) {}
     };
     if (parts == 1) {
@@ -340,10 +343,12 @@ bool PolygonBatch::ListBands(const int* edges, int bands) {
     return true;
 }
 
-void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clipCount,
-                              int band) const {
+void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band,
+                              Coverage* drawn) const {
     if (band < 0 || band >= listedBands_ || surface.pixels == nullptr || surface.width <= 0 ||
-        surface.height <= 0 || clip == nullptr || clipCount <= 0) {
+        surface.height <= 0 || clip == nullptr || clipCount <= 0 ||
+        (drawn != nullptr &&
+         (drawn->Width() != surface.width || drawn->Height() != surface.height))) {
         return;
     }
     ClipBands bands;
@@ -352,7 +357,7 @@ void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clip
         return;
     }
     const auto b = static_cast<std::size_t>(band);
-    DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1], band);
+    DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1], band, drawn);
 }
 
 namespace {
@@ -396,12 +401,18 @@ namespace {
 }  // namespace
 
 void PolygonBatch::DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd,
-                            int band) const {
+                            int band, Coverage* drawn) const {
     SpanWriter out(surface, clip, rowBegin, rowEnd);
-    PolygonScanner scanner;
-    if (out.Full()) {
-        return;
+    if (!out.Full()) {
+        DrawInto(out, band);
     }
+    if (drawn != nullptr) {
+        out.CopyClaimedTo(drawn->Row(0), drawn->WordsPerRow());
+    }
+}
+
+void PolygonBatch::DrawInto(SpanWriter& out, int band) const {
+    PolygonScanner scanner;
     // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
     if (band >= 0) {
         const auto b = static_cast<std::size_t>(band);

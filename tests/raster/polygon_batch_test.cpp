@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/raster/layer.h"
 #include "platform/raster/polygon_batch.h"
 #include "tests/raster/reference_scenes.h"
 #include "tests/support/address_space.h"
@@ -249,6 +250,52 @@ TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
         Canvas listed(120, 90);
         RenderListed(batch, listed);
         EXPECT_EQ(listed.pixels, oneByOne.pixels) << "listed bands";
+    }
+}
+
+// A paint may be split: its earlier polygons drawn into a layer of their own, in bands, while
+// the later ones are drawn into the picture, and the layer then laid under them. That gives
+// what drawing them all at once gives, inside the clip, and leaves the rest untouched.
+TEST(PolygonBatch, AnEarlierPartDrawnApartAndLaidUnderDrawsWhatTheWholeDraws) {
+    const int width = 320;
+    const int height = 240;
+    Scene scene{width, height, {}, {}};
+    Random random(12);
+    AddTriangles(scene, random, 3000, 30, -10, -10, 330, 250, Pen{3, kWhite, true},
+                 Brush{kGreen, true});
+    const std::vector<Rect> clip = {{10, 10, 200, 150}, {120, 100, 310, 230}};
+    for (const std::size_t cut :
+         {std::size_t{0}, std::size_t{1}, std::size_t{1700}, scene.shapes.size()}) {
+        SCOPED_TRACE(testing::Message() << "cut after " << cut);
+        PolygonBatch whole;
+        PolygonBatch earlier;
+        PolygonBatch later;
+        for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+            const Shape& shape = scene.shapes[i];
+            whole.Add(shape.points.data(), 3, shape.pen, shape.brush);
+            (i < cut ? earlier : later).Add(shape.points.data(), 3, shape.pen, shape.brush);
+        }
+        Canvas expected(width, height);
+        whole.Render(expected.AsSurface(), clip.data(), static_cast<int>(clip.size()), 1);
+
+        raster::Layer layer;
+        layer.Reset(width, height);
+        const std::vector<int> edges = {0, 37, 38, 160, height};
+        const int bands = static_cast<int>(edges.size()) - 1;
+        if (earlier.Size() > 0) {
+            ASSERT_TRUE(earlier.ListBands(edges.data(), bands));
+            for (int band = 0; band < bands; ++band) {
+                earlier.RenderBand(layer.AsSurface(), clip.data(), static_cast<int>(clip.size()),
+                                   band, &layer.Drawn());
+            }
+        }
+        Canvas picture(width, height);
+        raster::Coverage over;
+        over.Reset(width, height);
+        later.Render(picture.AsSurface(), clip.data(), static_cast<int>(clip.size()), 1, &over);
+        raster::LayUnder(layer, over, clip.data(), static_cast<int>(clip.size()),
+                         picture.AsSurface());
+        EXPECT_EQ(picture.pixels, expected.pixels);
     }
 }
 
