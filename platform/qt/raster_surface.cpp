@@ -19,12 +19,14 @@ namespace {
 
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
-// The storage of the last paint's batch, empty, for the next paint: a repaint then writes into
-// pages it already has instead of faulting them in afresh (24 MB for a million triangles, which
-// cost as much as recording them). Paints run on the window system's thread alone.
-raster::PolygonBatch& SpareBatch() {
-    static raster::PolygonBatch spare;
-    return spare;
+// The storage of the last paint's two batches, empty, for the next paint: a repaint then
+// writes into pages it already has instead of faulting them in afresh (24 MB for a million
+// triangles, which cost as much as recording them). A paint has both batches at once whenever
+// one is drawn while the other is recorded, so keeping both adds nothing to the most memory a
+// paint takes. Paints run on the window system's thread alone.
+raster::PolygonBatch& SpareBatch(int which) {
+    static raster::PolygonBatch spares[2];
+    return spares[which];
 }
 
 // The layer's storage, kept for the next paint for the same reason.
@@ -59,7 +61,8 @@ RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
     : client_(&client), clip_(clip) {
     rects_.reserve(clip_.Rects().size());
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
-    std::swap(batch_, SpareBatch());
+    std::swap(batch_, SpareBatch(0));
+    std::swap(rendering_, SpareBatch(1));
     client.pending_.push_back(this);
     PlanLayer();
 }
@@ -85,8 +88,8 @@ void RasterSurface::PlanLayer() {
 RasterSurface::~RasterSurface() {
     Flush();
     if (const QImage* image = Target()) LastPaint() = {image->width(), image->height(), recorded_};
-    // The batch drawn last is in rendering_ now; the larger of the two is kept.
-    SpareBatch() = std::move(rendering_.Capacity() >= batch_.Capacity() ? rendering_ : batch_);
+    std::swap(batch_, SpareBatch(0));
+    std::swap(rendering_, SpareBatch(1));
     if (client_) {
         auto& pending = client_->pending_;
         pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
@@ -96,7 +99,7 @@ RasterSurface::~RasterSurface() {
 QImage* RasterSurface::Target() const { return client_ ? &client_->image_ : nullptr; }
 
 QPainterSurface& RasterSurface::Fallback() {
-    DrawBatch();
+    DrawBatch(true);
     FinishRendering();
     if (!fallback_) fallback_ = std::make_unique<QPainterSurface>(*Target(), clip_);
     return *fallback_;
@@ -257,7 +260,7 @@ void RasterSurface::FinishLayer() {
 }
 
 void RasterSurface::Flush() {
-    DrawBatch();
+    DrawBatch(true);
     FinishRendering();
     fallback_.reset();
 }
@@ -267,7 +270,7 @@ void RasterSurface::FinishRendering() {
     rendering_.Clear();
 }
 
-void RasterSurface::DrawBatch() {
+void RasterSurface::DrawBatch(bool ending) {
     recording_ = false;
     if (layering_) {
         FinishLayer();
@@ -288,10 +291,10 @@ void RasterSurface::DrawBatch() {
         try {
             MeasureRows(image->height());
             std::swap(batch_, rendering_);
-            // One band a thread: every band looks at every polygon of the batch, which costs
-            // more than the workers' waiting for this thread to come back from recording the
-            // next batch and take its band.
-            StartBands(surface, work_.Split(RasterThreads()));
+            // A band for each worker while this thread goes on recording the next batch; when
+            // the paint ends, one for this thread too.
+            const int threads = RasterThreads();
+            StartBands(surface, work_.Split(ending ? threads : std::max(threads - 1, 1)));
         } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();
@@ -319,19 +322,21 @@ void RasterSurface::MeasureRows(int height) {
 
 void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {
     const int bands = static_cast<int>(edges.size()) - 1;
-    // Each band is given the polygons that reach it: without the lists, or with one band, the
-    // batch is drawn here, whole.
-    if (bands <= 1 || !rendering_.ListBands(edges.data(), bands)) {
-        rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
-        return;
-    }
+    // Each band is given the polygons that reach it; without the lists, the batch is drawn
+    // whole, as one band.
+    const bool listed = bands > 1 && rendering_.ListBands(edges.data(), bands);
     // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
-    drawBand_ = [this, surface](int band) noexcept {
+    drawBand_ = [this, surface, listed](int band) noexcept {
         try {
-            rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()), band);
+            if (listed) {
+                rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()),
+                                      band);
+            } else {
+                rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
+            }
         } catch (const std::bad_alloc&) {}
     };
-    parallel::SharedWorkerPool().Start(bands, drawBand_);
+    parallel::SharedWorkerPool().Start(listed ? bands : 1, drawBand_);
 }
 
 }  // namespace platform

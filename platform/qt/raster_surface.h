@@ -51,8 +51,9 @@ private:
     // What the batch brings to each row of an image of `height` rows, into work_.
     void MeasureRows(int height);
     // Hands the batch to the worker pool to draw while the next one is recorded, or with a
-    // layer under way, finishes the paint's split.
-    void DrawBatch();
+    // layer under way, finishes the paint's split. `ending` when nothing more is recorded
+    // before the batch must be in the image.
+    void DrawBatch(bool ending = false);
     // What a full batch, or the planned split, calls for.
     void Cut();
     // Plans the split of a paint like the last one.

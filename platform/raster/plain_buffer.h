@@ -20,7 +20,10 @@ class PlainBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    // Storage written only in part, in scattered places, is better kept in small pages.
+    enum Pages { kLargePages, kSmallPages };
     PlainBuffer() = default;
+    explicit PlainBuffer(Pages pages) : largePages_(pages == kLargePages) {}
     ~PlainBuffer() { std::free(data_); }
     PlainBuffer(const PlainBuffer&) = delete;
     PlainBuffer& operator=(const PlainBuffer&) = delete;
@@ -33,6 +36,7 @@ public:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(largePages_, other.largePages_);
     }
 
     T* data() { return data_; }
@@ -57,7 +61,7 @@ public:
         if (moved == nullptr) return false;
         data_ = static_cast<T*>(moved);
         capacity_ = wanted;
-        AskForLargePages(moved, wanted * sizeof(T));
+        if (largePages_) AskForLargePages(moved, wanted * sizeof(T));
         return true;
     }
     // Appends `count` values, or returns false with nothing appended.
@@ -88,6 +92,7 @@ private:
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool largePages_ = true;
 };
 
 }  // namespace raster
