@@ -22,8 +22,7 @@ raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.
 // The storage of the last paint's two batches, empty, for the next paint: a repaint then
 // writes into pages it already has instead of faulting them in afresh (24 MB for a million
 // triangles, which cost as much as recording them). A paint has both batches at once whenever
-// one is drawn while the other is recorded, so keeping both adds nothing to the most memory a
-// paint takes. Paints run on the window system's thread alone.
+// one is drawn while the other is recorded. Paints run on the window system's thread alone.
 raster::PolygonBatch& SpareBatch(int which) {
     static raster::PolygonBatch spares[2];
     return spares[which];
@@ -88,8 +87,11 @@ void RasterSurface::PlanLayer() {
 RasterSurface::~RasterSurface() {
     Flush();
     if (const QImage* image = Target()) LastPaint() = {image->width(), image->height(), recorded_};
-    std::swap(batch_, SpareBatch(0));
-    std::swap(rendering_, SpareBatch(1));
+    // The batch that drew last, which has the most pages in, records first next time: a paint
+    // of one batch then never touches the other's storage.
+    const bool renderedMore = rendering_.Capacity() >= batch_.Capacity();
+    std::swap(renderedMore ? rendering_ : batch_, SpareBatch(0));
+    std::swap(renderedMore ? batch_ : rendering_, SpareBatch(1));
     if (client_) {
         auto& pending = client_->pending_;
         pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
