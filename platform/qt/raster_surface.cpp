@@ -1,5 +1,6 @@
 #include "platform/qt/raster_surface.h"
 
+#include "platform/qt/layer_pace.h"
 #include "platform/qt/qpainter_surface.h"
 #include "platform/qt/rect_conversion.h"
 #include "platform/qt/top_level_widget.h"
@@ -10,12 +11,15 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
 
 namespace platform {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
@@ -43,6 +47,16 @@ struct PaintSize {
 PaintSize& LastPaint() {
     static PaintSize last;
     return last;
+}
+
+// How the split paints so far went.
+LayerPace& Pace() {
+    static LayerPace pace;
+    return pace;
+}
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
 // A paint of fewer polygons is not worth the layer and laying it.
@@ -75,10 +89,7 @@ void RasterSurface::PlanLayer() {
         last.polygons > kBatchLimit) {
         return;
     }
-    // The layer's share of the paint such that the pool, with one thread fewer, finishes it
-    // when this thread has recorded and drawn the rest, taking recording a polygon to cost
-    // 0.4 times as much as drawing it, as measured in a crowded paint.
-    const double share = 1.4 / (1.4 + 1.0 / (threads - 1));
+    const double share = Pace().Share(threads);
     layerCut_ = std::max<std::size_t>(
         1, static_cast<std::size_t>(share * static_cast<double>(last.polygons)));
     cut_ = layerCut_;
@@ -194,14 +205,21 @@ void RasterSurface::StartLayer() {
         return;  // no layer: the paint is drawn as one
     }
     recorded_ += batch_.Size();
+    layered_ = batch_.Size();
     std::swap(batch_, rendering_);
     batch_.Clear();
     layering_ = true;
+    layerStart_ = Clock::now();
     // One thread goes on recording; the others draw the layer.
     const std::vector<int> edges = work_.Split(RasterThreads() - 1);
     const int bands = static_cast<int>(edges.size()) - 1;
     const raster::Surface surface = layer.AsSurface();
     const bool listed = bands > 1 && rendering_.ListBands(edges.data(), bands);
+    try {
+        bandEnds_.assign(static_cast<std::size_t>(listed ? bands : 1), layerStart_);
+    } catch (const std::bad_alloc&) {
+        bandEnds_.clear();
+    }
     // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
     drawBand_ = [this, surface, listed, &layer](int band) noexcept {
         try {
@@ -213,6 +231,8 @@ void RasterSurface::StartLayer() {
                                   &layer.Drawn());
             }
         } catch (const std::bad_alloc&) {}
+        const auto b = static_cast<std::size_t>(band);
+        if (b < bandEnds_.size()) bandEnds_[b] = Clock::now();
     };
     parallel::SharedWorkerPool().Start(listed ? bands : 1, drawBand_);
 }
@@ -228,6 +248,7 @@ void RasterSurface::FinishLayer() {
              : raster::Surface{nullptr, 0, 0, 0};
     const int clipCount = static_cast<int>(rects_.size());
     recorded_ += batch_.Size();
+    const Clock::time_point recordEnd = Clock::now();
     // The rest is drawn here, into the image, while the pool draws the layer; the layer then
     // goes under what the rest drew.
     bool over = false;
@@ -240,8 +261,14 @@ void RasterSurface::FinishLayer() {
             over = true;
         } catch (const std::bad_alloc&) {}
     }
+    const Clock::time_point restEnd = Clock::now();
     parallel::SharedWorkerPool().Finish();
     rendering_.Clear();
+    if (!bandEnds_.empty()) {
+        const Clock::time_point layerEnd = *std::max_element(bandEnds_.begin(), bandEnds_.end());
+        Pace().Note(recorded_, layered_, SecondsBetween(paintStart_, recordEnd),
+                    SecondsBetween(layerStart_, layerEnd), SecondsBetween(recordEnd, restEnd));
+    }
     if (fits) {
         if (!over) {
             // Without room to mark what the rest drew, the layer goes in first and the rest is

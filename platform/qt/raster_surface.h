@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -82,6 +83,11 @@ private:
     bool layering_ = false;               // rendering_ is being drawn into the layer
     raster::Coverage over_;               // what the rest of a split paint drew
     std::size_t recorded_ = 0;            // the polygons of this paint handed to the rasterizer
+    std::size_t layered_ = 0;             // of which the layer holds so many
+    // When the paint began, when the layer was handed out and when each of its bands ended.
+    std::chrono::steady_clock::time_point paintStart_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point layerStart_;
+    std::vector<std::chrono::steady_clock::time_point> bandEnds_;
     // The batch is under way into an RGB32 image, its last polygon in this pen and brush.
     bool recording_ = false;
     PenStyle lastPen_{};
