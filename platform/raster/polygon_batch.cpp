@@ -158,6 +158,14 @@ void ListTriangles(const Point* points, std::size_t from, std::size_t to, std::s
     for (int b = 0; b < kBands; ++b) out[b] = ends[b];
 }
 
+// A surface with pixels, a clip, and a coverage, if any, of the surface's size.
+bool CanDraw(const Surface& surface, const Rect* clip, int clipCount, const Coverage* drawn) {
+    return surface.pixels != nullptr && surface.width > 0 && surface.height > 0 &&
+           clip != nullptr && clipCount > 0 &&
+           (drawn == nullptr ||
+            (drawn->Width() == surface.width && drawn->Height() == surface.height));
+}
+
 }  // namespace
 
 bool PolygonBatch::Add(const Point* points, int count, const Pen& pen, const Brush& brush) {
@@ -204,10 +212,7 @@ void PolygonBatch::Render(const Surface& surface, int bandCount) const {
 
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
                           Coverage* drawn) const {
-    if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 || clip == nullptr ||
-        clipCount <= 0 || runs_.empty() ||
-        (drawn != nullptr &&
-         (drawn->Width() != surface.width || drawn->Height() != surface.height))) {
+    if (runs_.empty() || !CanDraw(surface, clip, clipCount, drawn)) {
         return;
     }
     ClipBands bands;
@@ -299,25 +304,16 @@ bool PolygonBatch::ListBands(const int* edges, int bands) {
             } else {
                 const std::size_t from = i - runStarts[r];
                 const std::size_t to = runEnd - runStarts[r];
-                const std::uint8_t* rowBands = bandOfRow.data();
-                switch (bands) {
-                case 1:
-                    ListTriangles<1>(points_.data(), from, to, run.first, reach, top, bottom,
-                                     rowBands, out);
-                    break;
-                case 2:
-                    ListTriangles<2>(points_.data(), from, to, run.first, reach, top, bottom,
-                                     rowBands, out);
-                    break;
-                case 3:
-                    ListTriangles<3>(points_.data(), from, to, run.first, reach, top, bottom,
-                                     rowBands, out);
-                    break;
-                case 4:
-                    ListTriangles<4>(points_.data(), from, to, run.first, reach, top, bottom,
-                                     rowBands, out);
-                    break;
-                default:
+                if (bands <= 4) {
+                    // With the number of bands known, the quick way.
+                    constexpr void (*kListFor[])(const Point*, std::size_t, std::size_t,
+                                                 std::size_t, std::int64_t, int, int,
+                                                 const std::uint8_t*, std::uint32_t**) = {
+                        nullptr, ListTriangles<1>, ListTriangles<2>, ListTriangles<3>,
+                        ListTriangles<4>};
+                    kListFor[bands](points_.data(), from, to, run.first, reach, top, bottom,
+                                    bandOfRow.data(), out);
+                } else {
                     for (std::size_t t = from; t < to; ++t) {
                         const Point* c = points_.data() + run.first + 3 * t;
                         list(run.first + 3 * t, std::min({c[0].y, c[1].y, c[2].y}) - reach,
@@ -345,10 +341,7 @@ bool PolygonBatch::ListBands(const int* edges, int bands) {
 
 void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band,
                               Coverage* drawn) const {
-    if (band < 0 || band >= listedBands_ || surface.pixels == nullptr || surface.width <= 0 ||
-        surface.height <= 0 || clip == nullptr || clipCount <= 0 ||
-        (drawn != nullptr &&
-         (drawn->Width() != surface.width || drawn->Height() != surface.height))) {
+    if (band < 0 || band >= listedBands_ || !CanDraw(surface, clip, clipCount, drawn)) {
         return;
     }
     ClipBands bands;
