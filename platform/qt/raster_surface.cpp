@@ -32,10 +32,15 @@ raster::PolygonBatch& SpareBatch(int which) {
     return spares[which];
 }
 
-// The layer's storage, kept for the next paint for the same reason.
+// The layer's storage, kept for the next paint for the same reason. One paint at a time has
+// it: a paint begun inside another's (a window updated from a paint handler) is not split.
 raster::Layer& SpareLayer() {
     static raster::Layer spare;
     return spare;
+}
+bool& LayerTaken() {
+    static bool taken = false;
+    return taken;
 }
 
 // What the last paint drew: a repaint of a picture is much like the paint before it.
@@ -84,7 +89,7 @@ void RasterSurface::PlanLayer() {
     const QImage* image = Target();
     const int threads = RasterThreads();
     const PaintSize& last = LastPaint();
-    if (image == nullptr || threads < 2 || last.width != image->width() ||
+    if (image == nullptr || threads < 2 || LayerTaken() || last.width != image->width() ||
         last.height != image->height() || last.polygons < kLayerLeast ||
         last.polygons > kBatchLimit) {
         return;
@@ -196,7 +201,7 @@ void RasterSurface::StartLayer() {
     layerCut_ = 0;
     cut_ = kBatchLimit;
     QImage* image = Target();
-    if (!image || rects_.empty() || batch_.Size() == 0) return;
+    if (!image || rects_.empty() || batch_.Size() == 0 || LayerTaken()) return;
     raster::Layer& layer = SpareLayer();
     try {
         layer.Reset(image->width(), image->height());
@@ -209,6 +214,7 @@ void RasterSurface::StartLayer() {
     std::swap(batch_, rendering_);
     batch_.Clear();
     layering_ = true;
+    LayerTaken() = true;
     layerStart_ = Clock::now();
     // One thread goes on recording; the others draw the layer.
     const std::vector<int> edges = work_.Split(RasterThreads() - 1);
@@ -286,6 +292,7 @@ void RasterSurface::FinishLayer() {
         }
     }
     batch_.Clear();
+    LayerTaken() = false;
 }
 
 void RasterSurface::Flush() {

@@ -101,6 +101,25 @@ void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
     }
 }
 
+// The triangles drawn by the rasterizer alone, on this thread only, over white.
+QImage DrawnByOneThread(QSize size, const Style& style, const Shape* shapes, std::size_t count) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    raster::PolygonBatch batch;
+    const raster::Pen pen{style.penWidth, ToPixel(style.pen), true};
+    const raster::Brush brush{ToPixel(style.brush), true};
+    for (std::size_t i = 0; i < count; ++i) {
+        raster::Point corners[3];
+        for (int k = 0; k < 3; ++k)
+            corners[k] = raster::Point{shapes[i].corners[k].x, shapes[i].corners[k].y};
+        batch.Add(corners, 3, pen, brush);
+    }
+    batch.Render(raster::Surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                                 image.height(), image.bytesPerLine() / 4},
+                 1);
+    return image;
+}
+
 class RasterPaintTest : public QtPlatformTest {
 protected:
     // A new window, shown and painted once, and the client area it paints into.
@@ -218,25 +237,46 @@ TEST_F(RasterPaintTest, PaintsShareOnePoolAndDrawWhatOneThreadDraws) {
         ASSERT_EQ(ThreadCount(), threads) << "after paint " << paint;
     }
     EXPECT_TRUE(client->Image() == first);
+    EXPECT_TRUE(DrawnByOneThread(first.size(), style, shapes.data(), kPaintTriangles) == first);
+}
 
-    // The same triangles drawn by the rasterizer alone, on this thread only.
-    QImage single(first.size(), QImage::Format_RGB32);
-    single.fill(Qt::white);
-    raster::PolygonBatch batch;
-    const raster::Pen pen{style.penWidth, ToPixel(style.pen), true};
-    const raster::Brush brush{ToPixel(style.brush), true};
-    for (int i = 0; i < kPaintTriangles; ++i) {
-        raster::Point corners[3];
-        for (int k = 0; k < 3; ++k) {
-            const POINT& p = shapes[static_cast<std::size_t>(i)].corners[k];
-            corners[k] = raster::Point{p.x, p.y};
+// A paint begun inside another's, as when a paint handler updates another window, draws what
+// it draws on its own, and so does the paint around it, however each is shared out.
+TEST_F(RasterPaintTest, APaintInsideAnotherDrawsWhatOneThreadDraws) {
+    constexpr std::size_t kPaintTriangles = 100'000;
+    // Past the most of a paint that ever goes into a layer.
+    constexpr std::size_t kBeforeInner = kPaintTriangles * 99 / 100;
+    const std::vector<Shape> shapes = Shapes(800, 600);
+    const Style& style = kStyles[0];
+    HWND outer = nullptr;
+    HWND inner = nullptr;
+    WindowHandler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        const Shape* own = shapes.data() + (hwnd == inner ? kPaintTriangles : 0);
+        DrawWithStyle(dc, style, own, kBeforeInner);
+        if (hwnd == outer) {
+            InvalidateRect(inner, nullptr, TRUE);
+            UpdateWindow(inner);
         }
-        batch.Add(corners, 3, pen, brush);
+        DrawWithStyle(dc, style, own + kBeforeInner, kPaintTriangles - kBeforeInner);
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    ClientArea* innerClient = PaintedWindow(&inner);
+    ClientArea* outerClient = PaintedWindow(&outer);
+    // Paints after the first go by the one before.
+    for (int paint = 0; paint < 5; ++paint) {
+        InvalidateRect(outer, nullptr, TRUE);
+        UpdateWindow(outer);
     }
-    batch.Render(raster::Surface{reinterpret_cast<std::uint32_t*>(single.bits()), single.width(),
-                                 single.height(), single.bytesPerLine() / 4},
-                 1);
-    EXPECT_TRUE(single == first);
+    const QImage outerImage = outerClient->Image();
+    const QImage innerImage = innerClient->Image();
+    EXPECT_TRUE(DrawnByOneThread(outerImage.size(), style, shapes.data(), kPaintTriangles) ==
+                outerImage);
+    EXPECT_TRUE(DrawnByOneThread(innerImage.size(), style, shapes.data() + kPaintTriangles,
+                                 kPaintTriangles) == innerImage);
 }
 
 }  // namespace
