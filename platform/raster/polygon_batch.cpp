@@ -350,7 +350,9 @@ void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clip
         return;
     }
     const auto b = static_cast<std::size_t>(band);
-    DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1], band, drawn);
+    // Polygons added since the listing are in no list: the band then looks at them all.
+    DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1],
+             listedFor_ == polygons_ ? band : -1, drawn);
 }
 
 namespace {

@@ -69,9 +69,9 @@ public:
     // looks at a band's own polygons alone instead of passing over all the others. False,
     // listing nothing, when memory for the lists runs out. The lists hold until Clear.
     bool ListBands(const int* edges, int bands);
-    // What Render draws in the rows of band `band` of the last ListBands, on the calling thread;
-    // nothing for a band not listed. With `drawn`, the pixels written in those rows are marked
-    // there.
+    // What Render draws in the rows of band `band` of the last ListBands, on the calling thread
+    // (slower for a batch added to since); nothing for a band not listed. With `drawn`, the
+    // pixels written in those rows are marked there.
     void RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band,
                     Coverage* drawn = nullptr) const;
 

@@ -299,6 +299,20 @@ TEST(PolygonBatch, AnEarlierPartDrawnApartAndLaidUnderDrawsWhatTheWholeDraws) {
     }
 }
 
+TEST(PolygonBatch, PolygonsAddedAfterTheListingAreDrawnToo) {
+    PolygonBatch batch = SmallTriangles(300, Pen{3, kRed, true}, 4);
+    Canvas listed(320, 240);
+    const std::vector<int> edges = {0, 100, 240};
+    ASSERT_TRUE(batch.ListBands(edges.data(), 2));
+    const Point late[] = {{20, 20}, {300, 60}, {150, 230}};
+    ASSERT_TRUE(batch.Add(late, 3, Pen{5, kWhite, true}, Brush{kGreen, true}));
+    const Rect whole{0, 0, 320, 240};
+    for (int band = 0; band < 2; ++band) batch.RenderBand(listed.AsSurface(), &whole, 1, band);
+    Canvas all(320, 240);
+    batch.Render(all.AsSurface(), 1);
+    EXPECT_EQ(listed.pixels, all.pixels);
+}
+
 TEST(PolygonBatch, AddTriangleNeedsAPolygonBeforeIt) {
     PolygonBatch batch;
     const Point triangle[] = {{5, 5}, {40, 9}, {20, 30}};
