@@ -217,35 +217,11 @@ void RasterSurface::StartLayer() {
     LayerTaken() = true;
     layerStart_ = Clock::now();
     // One thread goes on recording; the others draw the layer.
-    const std::vector<int> edges = work_.Split(RasterThreads() - 1);
-    const int bands = static_cast<int>(edges.size()) - 1;
-    const raster::Surface surface = layer.AsSurface();
-    const bool listed = bands > 1 && rendering_.ListBands(edges.data(), bands);
-    try {
-        bandEnds_.assign(static_cast<std::size_t>(listed ? bands : 1), layerStart_);
-    } catch (const std::bad_alloc&) {
-        bandEnds_.clear();
-    }
-    // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
-    drawBand_ = [this, surface, listed, &layer](int band) noexcept {
-        try {
-            if (listed) {
-                rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()), band,
-                                      &layer.Drawn());
-            } else {
-                rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1,
-                                  &layer.Drawn());
-            }
-        } catch (const std::bad_alloc&) {}
-        const auto b = static_cast<std::size_t>(band);
-        if (b < bandEnds_.size()) bandEnds_[b] = Clock::now();
-    };
-    parallel::SharedWorkerPool().Start(listed ? bands : 1, drawBand_);
+    StartBands(layer.AsSurface(), work_.Split(RasterThreads() - 1), &layer.Drawn());
 }
 
 void RasterSurface::FinishLayer() {
     layering_ = false;
-    raster::Layer& layer = SpareLayer();
     QImage* image = Target();
     const bool fits = image && !rects_.empty() && image->format() == QImage::Format_RGB32;
     const raster::Surface surface =
@@ -254,42 +230,31 @@ void RasterSurface::FinishLayer() {
              : raster::Surface{nullptr, 0, 0, 0};
     const int clipCount = static_cast<int>(rects_.size());
     recorded_ += batch_.Size();
-    const Clock::time_point recordEnd = Clock::now();
+    // QPainter must not be drawing into the image while the rasterizer writes it.
+    if (fits) fallback_.reset();
     // The rest is drawn here, into the image, while the pool draws the layer; the layer then
-    // goes under what the rest drew.
-    bool over = false;
+    // goes under what the rest drew. Without room to mark what the rest drew, the layer goes
+    // in first and the rest is drawn over it.
+    bool marked = false;
     if (fits) {
-        // QPainter must not be drawing into the image while the rasterizer writes it.
-        fallback_.reset();
         try {
             over_.Reset(surface.width, surface.height);
-            batch_.Render(surface, rects_.data(), clipCount, 1, &over_);
-            over = true;
+            marked = true;
         } catch (const std::bad_alloc&) {}
     }
+    const Clock::time_point recordEnd = Clock::now();
+    if (marked) batch_.Render(surface, rects_.data(), clipCount, 1, &over_);
     const Clock::time_point restEnd = Clock::now();
-    parallel::SharedWorkerPool().Finish();
-    rendering_.Clear();
-    if (!bandEnds_.empty()) {
+    FinishRendering();
+    if (marked && !bandEnds_.empty()) {
         const Clock::time_point layerEnd = *std::max_element(bandEnds_.begin(), bandEnds_.end());
         Pace().Note(recorded_, layered_, SecondsBetween(paintStart_, recordEnd),
                     SecondsBetween(layerStart_, layerEnd), SecondsBetween(recordEnd, restEnd));
     }
     if (fits) {
-        if (!over) {
-            // Without room to mark what the rest drew, the layer goes in first and the rest is
-            // drawn over it.
-            over_ = raster::Coverage();
-            try {
-                over_.Reset(surface.width, surface.height);
-            } catch (const std::bad_alloc&) {}
-        }
-        raster::LayUnder(layer, over_, rects_.data(), clipCount, surface);
-        if (!over) {
-            try {
-                batch_.Render(surface, rects_.data(), clipCount, 1);
-            } catch (const std::bad_alloc&) {}
-        }
+        raster::LayUnder(SpareLayer(), marked ? &over_ : nullptr, rects_.data(), clipCount,
+                         surface);
+        if (!marked) batch_.Render(surface, rects_.data(), clipCount, 1);
     }
     batch_.Clear();
     LayerTaken() = false;
@@ -356,23 +321,32 @@ void RasterSurface::MeasureRows(int height) {
                       });
 }
 
-void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges) {
+void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges,
+                               raster::Coverage* drawn) {
     const int bands = static_cast<int>(edges.size()) - 1;
     // Each band is given the polygons that reach it; without the lists, the batch is drawn
     // whole, as one band.
     const bool listed = bands > 1 && rendering_.ListBands(edges.data(), bands);
+    const int tasks = listed ? bands : 1;
+    try {
+        bandEnds_.assign(static_cast<std::size_t>(tasks), Clock::now());
+    } catch (const std::bad_alloc&) {
+        bandEnds_.clear();
+    }
     // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
-    drawBand_ = [this, surface, listed](int band) noexcept {
+    drawBand_ = [this, surface, listed, drawn](int band) noexcept {
         try {
+            const int clipCount = static_cast<int>(rects_.size());
             if (listed) {
-                rendering_.RenderBand(surface, rects_.data(), static_cast<int>(rects_.size()),
-                                      band);
+                rendering_.RenderBand(surface, rects_.data(), clipCount, band, drawn);
             } else {
-                rendering_.Render(surface, rects_.data(), static_cast<int>(rects_.size()), 1);
+                rendering_.Render(surface, rects_.data(), clipCount, 1, drawn);
             }
         } catch (const std::bad_alloc&) {}
+        const auto b = static_cast<std::size_t>(band);
+        if (b < bandEnds_.size()) bandEnds_[b] = Clock::now();
     };
-    parallel::SharedWorkerPool().Start(listed ? bands : 1, drawBand_);
+    parallel::SharedWorkerPool().Start(tasks, drawBand_);
 }
 
 }  // namespace platform

@@ -63,8 +63,10 @@ private:
     void StartLayer();
     // Draws the rest into the image, waits for the layer and lays it under the rest.
     void FinishLayer();
-    // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool.
-    void StartBands(const raster::Surface& surface, const std::vector<int>& edges);
+    // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool,
+    // marking what it draws in `drawn` if given, and noting when it ends in bandEnds_.
+    void StartBands(const raster::Surface& surface, const std::vector<int>& edges,
+                    raster::Coverage* drawn = nullptr);
     // Waits until the batch handed out is in the image.
     void FinishRendering();
     QImage* Target() const;
@@ -84,7 +86,8 @@ private:
     raster::Coverage over_;               // what the rest of a split paint drew
     std::size_t recorded_ = 0;            // the polygons of this paint handed to the rasterizer
     std::size_t layered_ = 0;             // of which the layer holds so many
-    // When the paint began, when the layer was handed out and when each of its bands ended.
+    // When the paint began, when the layer was handed out and when each band handed out last
+    // ended.
     std::chrono::steady_clock::time_point paintStart_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point layerStart_;
     std::vector<std::chrono::steady_clock::time_point> bandEnds_;

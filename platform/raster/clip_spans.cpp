@@ -151,36 +151,13 @@ void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
     marks |= mark;
 }
 
-// Claimed, bit by bit.
+// Claimed, row by row.
 bool SpanWriter::ClaimedRows(int left, int top, int right, int bottom) const {
-    const int lo = std::max(left, left_);
-    const int hi = std::min(right, right_);
     const int first = std::max(top, rowBegin_);
     const int end = std::min(bottom, rowEnd_);
-    if (lo >= hi || first >= end) {
-        return true;
-    }
-    const int firstWord = lo >> 6;
-    const int lastWord = (hi - 1) >> 6;
-    const std::uint64_t headBits = BitsFrom(lo);
-    const std::uint64_t tailBits = BitsThrough(hi - 1);
     for (int y = first; y < end; ++y) {
-        const std::uint64_t* row =
-            claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
-        if (firstWord == lastWord) {
-            const std::uint64_t bits = headBits & tailBits;
-            if ((row[firstWord] & bits) != bits) {
-                return false;
-            }
-            continue;
-        }
-        if ((row[firstWord] & headBits) != headBits || (row[lastWord] & tailBits) != tailBits) {
+        if (!RowClaimed(y, left, right)) {
             return false;
-        }
-        for (int w = firstWord + 1; w < lastWord; ++w) {
-            if (row[w] != ~std::uint64_t{0}) {
-                return false;
-            }
         }
     }
     return true;

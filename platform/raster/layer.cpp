@@ -23,12 +23,13 @@ void Layer::Reset(int width, int height) {
 
 Surface Layer::AsSurface() { return Surface{pixels_.data(), width_, height_, width_}; }
 
-void LayUnder(const Layer& layer, const Coverage& over, const Rect* clip, int clipCount,
+void LayUnder(const Layer& layer, const Coverage* over, const Rect* clip, int clipCount,
               const Surface& picture) {
     const Coverage& drawn = layer.Drawn();
     if (picture.pixels == nullptr || drawn.Width() != picture.width ||
-        drawn.Height() != picture.height || over.Width() != picture.width ||
-        over.Height() != picture.height || clip == nullptr || clipCount <= 0) {
+        drawn.Height() != picture.height ||
+        (over != nullptr && (over->Width() != picture.width || over->Height() != picture.height)) ||
+        clip == nullptr || clipCount <= 0) {
         return;
     }
     ClipBands bands;
@@ -37,14 +38,14 @@ void LayUnder(const Layer& layer, const Coverage& over, const Rect* clip, int cl
         const ClipBands::Interval* intervals = bands.IntervalsOf(band);
         for (int y = band.top; y < band.bottom; ++y) {
             const std::uint64_t* mine = drawn.Row(y);
-            const std::uint64_t* above = over.Row(y);
+            const std::uint64_t* above = over != nullptr ? over->Row(y) : nullptr;
             const std::uint32_t* from = layer.Row(y);
             std::uint32_t* to = picture.pixels + picture.stridePixels * y;
             for (std::uint32_t i = 0; i < band.count; ++i) {
                 const int left = intervals[i].left;
                 const int right = intervals[i].right;
                 for (int w = left >> 6; w <= (right - 1) >> 6; ++w) {
-                    std::uint64_t bits = mine[w] & ~above[w];
+                    std::uint64_t bits = above != nullptr ? mine[w] & ~above[w] : mine[w];
                     if (w == left >> 6) bits &= BitsFrom(left);
                     if (w == (right - 1) >> 6) bits &= BitsThrough(right - 1);
                     for (; bits != 0; bits &= bits - 1) {

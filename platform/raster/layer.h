@@ -53,9 +53,10 @@ private:
 };
 
 // Puts the layer's pixels into the picture wherever the layer drew and `over` did not, inside
-// the clip, so that the layer's polygons lie under those drawn into the picture since. The
-// picture, the layer and `over` are of one size; nothing is done otherwise.
-void LayUnder(const Layer& layer, const Coverage& over, const Rect* clip, int clipCount,
+// the clip, so that the layer's polygons lie under those drawn into the picture since; with no
+// `over`, wherever the layer drew. The picture, the layer and `over` are of one size; nothing
+// is done otherwise.
+void LayUnder(const Layer& layer, const Coverage* over, const Rect* clip, int clipCount,
               const Surface& picture);
 
 }  // namespace raster

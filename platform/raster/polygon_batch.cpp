@@ -58,11 +58,11 @@ Rect PixelBounds(const Point* points, int count, std::int64_t reach) {
 // half a wide pen's width of the outline, or inside for the fill, give or take the scan
 // converter's rounding (ends to 1/64 pixel, at most 1/65536 pixel more for each row it steps).
 // A hairline's pixels are taken to keep within two and a half, a pixel more than its bounds.
-double TouchRadius(const Pen& pen, const Point* p) {
+// `height` is the triangle's, from its top corner to its bottom one.
+double TouchRadius(const Pen& pen, std::int64_t height) {
     if (pen.visible && pen.width <= 1) return 2.5;
     const double radius = pen.visible ? pen.width / 2.0 : 0.0;
-    const double rows = static_cast<double>(std::max({p[0].y, p[1].y, p[2].y})) -
-                        std::min({p[0].y, p[1].y, p[2].y}) + 2 * radius + 2;
+    const double rows = static_cast<double>(height) + 2 * radius + 2;
     return radius + 1.0 / 16 + rows / 32768;
 }
 
@@ -361,35 +361,34 @@ namespace {
 [[gnu::always_inline]] inline bool DrawUnlessHidden(const Point* points, int count, const Pen& pen,
                                                     const Brush& brush, std::int64_t reach,
                                                     PolygonScanner& scanner, SpanWriter& out) {
-    if (count == 3) {
-        // Most triangles of a crowded paint end at the marks, asked of bounds left unclamped.
-        const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
-        const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
-        const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
-        const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
-        if (out.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
-            return false;
-        }
-        const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
-        if (out.ClaimedRows(b.left, b.top, b.right, b.bottom)) {
-            return false;
-        }
-        const OpenRows open = RowsOpenTo(points, TouchRadius(pen, points), b, out);
-        if (open.first == open.end) {
-            return false;
-        }
-        // The rows left out would take nothing from it.
-        out.OpenOnly(open.first, open.end);
-        scanner.Draw(points, count, pen, brush, out);
-        out.OpenAll();
-        return true;
-    } else {
+    if (count != 3) {
         const Rect b = PixelBounds(points, count, reach);
         if (out.Claimed(b.left, b.top, b.right, b.bottom)) {
             return false;
         }
+        scanner.Draw(points, count, pen, brush, out);
+        return true;
     }
+    // Most triangles of a crowded paint end at the marks, asked of bounds left unclamped.
+    const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
+    const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
+    const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
+    const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
+    if (out.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
+        return false;
+    }
+    const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
+    if (out.ClaimedRows(b.left, b.top, b.right, b.bottom)) {
+        return false;
+    }
+    const OpenRows open = RowsOpenTo(points, TouchRadius(pen, maxY - minY), b, out);
+    if (open.first == open.end) {
+        return false;
+    }
+    // The rows left out would take nothing from it.
+    out.OpenOnly(open.first, open.end);
     scanner.Draw(points, count, pen, brush, out);
+    out.OpenAll();
     return true;
 }
 

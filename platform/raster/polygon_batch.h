@@ -115,8 +115,9 @@ private:
 
     // The last ListBands: each band's list is in parts, one per task that wrote it, each part
     // the first points of its polygons in the order added. Band b, part p starts at
-    // listed_[b * listedFor_ + listedFor_ * p / listedParts_] and holds listedCounts_[b * listedParts_ + p].
-    // Each task writes its parts of every band's list, most of that list's room left unwritten.
+    // listed_[b * listedFor_ + listedFor_ * p / listedParts_] and holds
+    // listedCounts_[b * listedParts_ + p]. Most of each band's room stays unwritten, so the
+    // lists are kept in small pages.
     PlainBuffer<std::uint32_t> listed_{PlainBuffer<std::uint32_t>::kSmallPages};
     std::vector<std::uint32_t> listedCounts_;
     std::vector<int> listedEdges_;

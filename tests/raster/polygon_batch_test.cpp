@@ -293,9 +293,15 @@ TEST(PolygonBatch, AnEarlierPartDrawnApartAndLaidUnderDrawsWhatTheWholeDraws) {
         raster::Coverage over;
         over.Reset(width, height);
         later.Render(picture.AsSurface(), clip.data(), static_cast<int>(clip.size()), 1, &over);
-        raster::LayUnder(layer, over, clip.data(), static_cast<int>(clip.size()),
+        raster::LayUnder(layer, &over, clip.data(), static_cast<int>(clip.size()),
                          picture.AsSurface());
         EXPECT_EQ(picture.pixels, expected.pixels);
+        // Laid first, with nothing over it, and the later part drawn over it: the same.
+        Canvas layerFirst(width, height);
+        raster::LayUnder(layer, nullptr, clip.data(), static_cast<int>(clip.size()),
+                         layerFirst.AsSurface());
+        later.Render(layerFirst.AsSurface(), clip.data(), static_cast<int>(clip.size()), 1);
+        EXPECT_EQ(layerFirst.pixels, expected.pixels);
     }
 }
 
