@@ -96,7 +96,8 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
       rowEnd_(clip.IsEmpty() ? 0 : std::min(rowEnd, clip.Bounds().bottom)),
       left_(clip.IsEmpty() ? 0 : clip.Bounds().left),
       right_(clip.IsEmpty() ? 0 : clip.Bounds().right),
-      words_(static_cast<std::size_t>(right_ + 63) / 64) {
+      words_(static_cast<std::size_t>(right_ + 63) / 64),
+      cells_(words_ * kCellsPerWord) {
     if (rowBegin_ >= rowEnd_) {
         rowEnd_ = rowBegin_;
         OpenAll();
@@ -119,10 +120,10 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
     const std::size_t rows = static_cast<std::size_t>(rowEnd_ - rowBegin_);
     groups_ = (rows + kGroupRows - 1) >> kGroupShift;
     chunks_ = (groups_ + 63) / 64;
-    marks_.assign(chunks_ * words_, 0);
+    marks_.assign(chunks_ * cells_, 0);
     for (std::size_t row = 0; row < rows; row += kGroupRows) {
-        for (std::size_t w = 0; w < words_; ++w) {
-            NoteFullWord(row, w);
+        for (std::size_t k = 0; k < cells_; ++k) {
+            NoteFullCell(row, k);
         }
     }
 }
@@ -135,17 +136,27 @@ void SpanWriter::CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) con
     }
 }
 
-void SpanWriter::NoteFullWord(std::size_t row, std::size_t word) {
+void SpanWriter::NoteFullCells(std::size_t row, std::size_t word, std::uint64_t filled) {
+    for (; filled != 0; filled &= filled - 1) {
+        NoteFullCell(row, word * kCellsPerWord +
+                              static_cast<std::size_t>(__builtin_ctzll(filled) >> kCellShift));
+    }
+}
+
+void SpanWriter::NoteFullCell(std::size_t row, std::size_t cell) {
     const std::size_t group = row >> kGroupShift;
     const std::size_t first = group << kGroupShift;
     const std::size_t end =
         std::min(first + kGroupRows, static_cast<std::size_t>(rowEnd_ - rowBegin_));
+    const std::size_t word = cell / kCellsPerWord;
+    const std::uint64_t bits = ((std::uint64_t{1} << kCellColumns) - 1)
+                               << (cell % kCellsPerWord * kCellColumns);
     for (std::size_t r = first; r < end; ++r) {
-        if (claimed_[r * words_ + word] != ~std::uint64_t{0}) {
+        if ((claimed_[r * words_ + word] & bits) != bits) {
             return;
         }
     }
-    std::uint64_t& marks = marks_[word * chunks_ + (group >> 6)];
+    std::uint64_t& marks = marks_[cell * chunks_ + (group >> 6)];
     const std::uint64_t mark = std::uint64_t{1} << (group & 63);
     fullMarks_ += (marks & mark) == 0 ? 1 : 0;
     marks |= mark;

@@ -121,11 +121,14 @@ public:
             if (w == lastWord) {
                 bits &= BitsThrough(hi - 1);
             }
-            const std::uint64_t fresh = bits & ~claimed[w];
+            const std::uint64_t before = claimed[w];
+            const std::uint64_t fresh = bits & ~before;
             if (fresh != 0) {
-                claimed[w] |= fresh;
-                if (claimed[w] == ~std::uint64_t{0}) {
-                    NoteFullWord(row, static_cast<std::size_t>(w));
+                const std::uint64_t after = before | fresh;
+                claimed[w] = after;
+                const std::uint64_t filled = OpenCells(before) & ~OpenCells(after);
+                if (filled != 0) {
+                    NoteFullCells(row, static_cast<std::size_t>(w), filled);
                 }
                 WriteRuns(line + (w << 6), fresh, color);
             }
@@ -140,24 +143,24 @@ public:
     [[gnu::always_inline]] bool Claimed(int left, int top, int right, int bottom) const {
         return MarkedFull(left, top, right, bottom) || ClaimedRows(left, top, right, bottom);
     }
-    // The same, answered from the marks of full words alone: true only where it is so, false
-    // also where some words are full but not yet marked. Any bounds, beyond the 32-bit range
+    // The same, answered from the marks of full cells alone: true only where it is so, false
+    // also where some cells are full but not yet marked. Any bounds, beyond the 32-bit range
     // too. Inline: a crowded paint asks it for every polygon in every band.
     [[gnu::always_inline]] bool MarkedFull(std::int64_t left, std::int64_t top, std::int64_t right,
                                            std::int64_t bottom) const;
-    // MarkedFull for bounds already cut to the writer and not empty, given as the 64-column
-    // words [firstWord, lastWord] and the groups of kGroupRows rows [firstGroup, lastGroup]
-    // counted from RowBegin.
-    [[gnu::always_inline]] bool MarkedFullWords(std::size_t firstWord, std::size_t lastWord,
+    // MarkedFull for bounds already cut to the writer and not empty, given as the cells of
+    // kCellColumns columns [firstCell, lastCell] and the groups of kGroupRows rows
+    // [firstGroup, lastGroup] counted from RowBegin.
+    [[gnu::always_inline]] bool MarkedFullCells(std::size_t firstCell, std::size_t lastCell,
                                                 std::size_t firstGroup,
                                                 std::size_t lastGroup) const;
     // The same, looking at every row's pixels: the rest of Claimed.
     bool ClaimedRows(int left, int top, int right, int bottom) const;
-    // Calls check(y) for the rows y of [first, end), rows of this writer, in whose group a word
-    // of [firstWord, lastWord] is not marked full, until one returns false; true when none did.
-    // The rows left out have all those words' pixels claimed.
+    // Calls check(y) for the rows y of [first, end), rows of this writer, in whose group a cell
+    // of [firstCell, lastCell] is not marked full, until one returns false; true when none did.
+    // The rows left out have all those cells' pixels claimed.
     template <typename Check>
-    bool AllUnmarkedRows(int first, int end, std::size_t firstWord, std::size_t lastWord,
+    bool AllUnmarkedRows(int first, int end, std::size_t firstCell, std::size_t lastCell,
                          Check&& check) const;
     // Whether every pixel of [left, right) in row y, one of this writer's rows, is claimed.
     [[gnu::always_inline]] bool RowClaimed(int y, std::int64_t left, std::int64_t right) const {
@@ -180,21 +183,37 @@ public:
         bits &= BitsThrough(hi - 1);
         return (row[lastWord] & bits) == bits;
     }
-    bool Full() const { return fullMarks_ == groups_ * words_; }
+    bool Full() const { return fullMarks_ == groups_ * cells_; }
     // Copies the claimed bits of the writer's rows into a bitmap of the whole surface, row y at
     // rows + y * wordsPerRow, wordsPerRow holding the surface's width. Pixels outside the clip
     // count as claimed there too.
     void CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) const;
 
-    // Rows are taken in groups of kGroupRows; a group's word is marked full once the word is
-    // full in each of its rows, so Claimed can answer for most bounds from the marks alone. The
-    // marks of one word are kept side by side, a bit per group, so that the few words a small
-    // polygon spans answer for all its groups in a word or two each.
+    // Rows are taken in groups of kGroupRows and columns in cells of kCellColumns, a quarter of
+    // a word of claimed bits; a group's cell is marked full once the cell is full in each of its
+    // rows, so Claimed can answer for most bounds from the marks alone. Cells finer than a word
+    // keep the edge of a crowd, whose cells never fill, from sending the polygons near it to
+    // the row-by-row checks. The marks of one cell are kept side by side, a bit per group, so
+    // that the few cells a small polygon spans answer for all its groups in a word or two each.
     static constexpr int kGroupShift = 3;
     static constexpr int kGroupRows = 1 << kGroupShift;
+    static constexpr int kCellShift = 4;
+    static constexpr int kCellColumns = 1 << kCellShift;
+    static constexpr int kCellsPerWord = 64 / kCellColumns;
+    static_assert(kCellColumns == 16, "OpenCells takes cells of 16 columns");
 
 private:
-    void NoteFullWord(std::size_t row, std::size_t word);
+    // Of each cell in `bits`, the top bit when some bit of the cell is clear.
+    [[gnu::always_inline]] static std::uint64_t OpenCells(std::uint64_t bits) {
+        constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFFu;  // a cell's bits but its top one
+        const std::uint64_t clear = ~bits;
+        // Per cell, the low bits' sum carries into the top bit when one is set; no carry leaves.
+        return (((clear & kLow) + kLow) | clear) & ~kLow;
+    }
+    // Marks the cells of `word` whose top bits `filled` holds, newly full in `row`, where they
+    // are full in the row's whole group.
+    void NoteFullCells(std::size_t row, std::size_t word, std::uint64_t filled);
+    void NoteFullCell(std::size_t row, std::size_t cell);
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,
@@ -217,9 +236,10 @@ private:
     int right_;
     std::size_t words_;                   // per row, covering columns [0, right_)
     std::vector<std::uint64_t> claimed_;  // a bit per pixel of the rows [rowBegin_, rowEnd_)
+    std::size_t cells_;                   // per row, covering the row's words
     std::size_t groups_ = 0;              // groups of rows
-    std::size_t chunks_ = 0;              // 64-bit words of marks per word column
-    std::vector<std::uint64_t> marks_;    // word w, groups 64c on: marks_[w * chunks_ + c]
+    std::size_t chunks_ = 0;              // 64-bit words of marks per cell column
+    std::vector<std::uint64_t> marks_;    // cell k, groups 64c on: marks_[k * chunks_ + c]
     std::size_t fullMarks_ = 0;           // how many marks are set
 };
 
@@ -232,25 +252,30 @@ inline bool SpanWriter::MarkedFull(std::int64_t left, std::int64_t top, std::int
     if (lo >= hi || first >= end) {
         return true;
     }
-    return MarkedFullWords(static_cast<std::size_t>(lo) >> 6, static_cast<std::size_t>(hi - 1) >> 6,
+    return MarkedFullCells(static_cast<std::size_t>(lo) >> kCellShift,
+                           static_cast<std::size_t>(hi - 1) >> kCellShift,
                            static_cast<std::size_t>(first - rowBegin_) >> kGroupShift,
                            static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift);
 }
 
-inline bool SpanWriter::MarkedFullWords(std::size_t firstWord, std::size_t lastWord,
+inline bool SpanWriter::MarkedFullCells(std::size_t firstCell, std::size_t lastCell,
                                         std::size_t firstGroup, std::size_t lastGroup) const {
     const std::size_t firstChunk = firstGroup >> 6;
     const std::size_t lastChunk = lastGroup >> 6;
-    if (lastWord - firstWord <= 1 && firstChunk == lastChunk) {
-        // A small polygon: one word of marks in each of at most two columns, read without a loop.
+    if (lastCell - firstCell <= 3 && firstChunk == lastChunk) {
+        // A small polygon: one word of marks in each of at most four columns, read without a
+        // loop or a branch (a column read twice changes nothing).
         const std::uint64_t wanted = BitsFrom(static_cast<std::int64_t>(firstGroup)) &
                                      BitsThrough(static_cast<std::int64_t>(lastGroup));
-        const std::uint64_t marks =
-            marks_[firstWord * chunks_ + firstChunk] & marks_[lastWord * chunks_ + firstChunk];
-        return (marks & wanted) == wanted;
+        const std::uint64_t* marks = marks_.data() + firstChunk;
+        const std::size_t second = std::min(firstCell + 1, lastCell);
+        const std::size_t third = std::min(firstCell + 2, lastCell);
+        const std::uint64_t all = marks[firstCell * chunks_] & marks[second * chunks_] &
+                                  marks[third * chunks_] & marks[lastCell * chunks_];
+        return (all & wanted) == wanted;
     }
-    for (std::size_t w = firstWord; w <= lastWord; ++w) {
-        const std::uint64_t* marks = marks_.data() + w * chunks_;
+    for (std::size_t k = firstCell; k <= lastCell; ++k) {
+        const std::uint64_t* marks = marks_.data() + k * chunks_;
         for (std::size_t c = firstChunk; c <= lastChunk; ++c) {
             std::uint64_t wanted = ~std::uint64_t{0};
             if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
@@ -264,7 +289,7 @@ inline bool SpanWriter::MarkedFullWords(std::size_t firstWord, std::size_t lastW
 }
 
 template <typename Check>
-bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstWord, std::size_t lastWord,
+bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstCell, std::size_t lastCell,
                                  Check&& check) const {
     if (first >= end) {
         return true;
@@ -273,8 +298,8 @@ bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstWord, std:
     const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
     for (std::size_t c = firstGroup >> 6; c <= lastGroup >> 6; ++c) {
         std::uint64_t unmarked = 0;
-        for (std::size_t w = firstWord; w <= lastWord; ++w) {
-            unmarked |= ~marks_[w * chunks_ + c];
+        for (std::size_t k = firstCell; k <= lastCell; ++k) {
+            unmarked |= ~marks_[k * chunks_ + c];
         }
         if (c == firstGroup >> 6) unmarked &= BitsFrom(static_cast<std::int64_t>(firstGroup));
         if (c == lastGroup >> 6) unmarked &= BitsThrough(static_cast<std::int64_t>(lastGroup));

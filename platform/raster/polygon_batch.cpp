@@ -98,10 +98,11 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
     if (left >= right) {
         return open;
     }
-    // Rows whose words are all marked full have every pixel the triangle can touch taken.
+    // Rows whose cells are all marked full have every pixel the triangle can touch taken.
     out.AllUnmarkedRows(
         std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
-        static_cast<std::size_t>(left) >> 6, static_cast<std::size_t>(right - 1) >> 6, [&](int y) {
+        static_cast<std::size_t>(left) >> SpanWriter::kCellShift,
+        static_cast<std::size_t>(right - 1) >> SpanWriter::kCellShift, [&](int y) {
             const double top = y + 0.5 - radius;
             const double bottom = y + 0.5 + radius;
             double lo = std::numeric_limits<double>::infinity();
