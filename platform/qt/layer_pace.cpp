@@ -11,21 +11,14 @@ double Lean(double average, double now) { return average == 0 ? now : (average +
 
 }  // namespace
 
-LayerPace::Rates LayerPace::RatesFor(int threads) const {
+double LayerPace::Share(int threads) const {
     const int others = std::max(threads - 1, 1);
     const bool timed = record_ > 0 && layer_ > 0 && rest_ > 0;
-    return timed ? Rates{record_, layer_, rest_} : Rates{0.4, 1.0 / others, 1.0};
-}
-
-double LayerPace::Share(int threads) const {
-    const Rates r = RatesFor(threads);
+    const double record = timed ? record_ : 0.4;
+    const double rest = timed ? rest_ : 1.0;
+    const double layer = timed ? layer_ : 1.0 / others;
     // Some of the paint goes each way, however the times come out.
-    return std::clamp((r.record + r.rest) / (r.record + r.layer + r.rest), 0.05, 0.95);
-}
-
-double LayerPace::FrontShare(int threads) const {
-    const Rates r = RatesFor(threads);
-    return std::clamp((r.layer - r.record) / (r.layer + r.rest), 0.0, 0.5);
+    return std::clamp((record + rest) / (record + layer + rest), 0.05, 0.95);
 }
 
 void LayerPace::Note(std::size_t polygons, std::size_t layered, double recordSeconds,

@@ -3,10 +3,6 @@
 // to draw one into the layer. The layer is handed out once its share is recorded and ends when
 // the pool has drawn it; this thread meanwhile records and draws the rest. The share that has
 // both end together is (record + rest) / (record + layer + rest), in seconds a polygon.
-//
-// The same rates tell how much of each batch of a pipelined paint this thread draws itself,
-// as its front, while the pool draws the batch before: the pool then draws the rest of the
-// batch while this thread records the next one.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +16,6 @@ public:
     // one, and recording a polygon to cost 0.4 times as much as drawing it, as measured in a
     // crowded paint.
     double Share(int threads) const;
-    // A pipelined batch's front: both ends meet at (layer - record) / (layer + rest), none when
-    // this thread records a batch no faster than the pool draws one. At most half.
-    double FrontShare(int threads) const;
     // A split paint's times: `polygons` recorded in `recordSeconds`, `layered` of them drawn by
     // the pool in `layerSeconds` after they were handed out, the rest drawn here in
     // `restSeconds` after recording ended. Each rate is an average leaning on recent paints.
@@ -30,14 +23,6 @@ public:
               double restSeconds);
 
 private:
-    struct Rates {
-        double record;
-        double layer;
-        double rest;
-    };
-    // The rates timed, or until then the ones assumed.
-    Rates RatesFor(int threads) const;
-
     // Seconds a polygon; 0 until timed.
     double record_ = 0;
     double layer_ = 0;

@@ -23,23 +23,20 @@ using Clock = std::chrono::steady_clock;
 
 raster::Rect ToRasterRect(const RECT& r) { return raster::Rect{r.left, r.top, r.right, r.bottom}; }
 
-// The storage of the last paint's batches, empty, for the next paint: a repaint then writes
-// into pages it already has instead of faulting them in afresh (24 MB for a million
-// triangles, which cost as much as recording them). A paint has two batches at once whenever
-// one is drawn while the other is recorded, and a third when pipelined. Paints run on the
-// window system's thread alone.
+// The storage of the last paint's two batches, empty, for the next paint: a repaint then
+// writes into pages it already has instead of faulting them in afresh (24 MB for a million
+// triangles, which cost as much as recording them). A paint has both batches at once whenever
+// one is drawn while the other is recorded. Paints run on the window system's thread alone.
 raster::PolygonBatch& SpareBatch(int which) {
-    static raster::PolygonBatch spares[3];
+    static raster::PolygonBatch spares[2];
     return spares[which];
 }
 
-// The layers' storage, kept for the next paint for the same reason: the split paint's layer
-// (0) and the pipeline's two fronts (1 and 2), one drawn while the other waits to be laid. One
-// paint at a time has them: a paint begun inside another's (a window updated from a paint
-// handler) is neither split nor pipelined.
-raster::Layer& SpareLayer(int which) {
-    static raster::Layer spares[3];
-    return spares[which];
+// The layer's storage, kept for the next paint for the same reason. One paint at a time has
+// it: a paint begun inside another's (a window updated from a paint handler) is not split.
+raster::Layer& SpareLayer() {
+    static raster::Layer spare;
+    return spare;
 }
 bool& LayerTaken() {
     static bool taken = false;
@@ -57,12 +54,8 @@ PaintSize& LastPaint() {
     return last;
 }
 
-// How the split paints so far went, and the pipelined ones.
+// How the split paints so far went.
 LayerPace& Pace() {
-    static LayerPace pace;
-    return pace;
-}
-LayerPace& FrontPace() {
     static LayerPace pace;
     return pace;
 }
@@ -88,56 +81,33 @@ RasterSurface::RasterSurface(ClientArea& client, const Region& clip)
     for (const RECT& r : clip_.Rects()) rects_.push_back(ToRasterRect(r));
     std::swap(batch_, SpareBatch(0));
     std::swap(rendering_, SpareBatch(1));
-    std::swap(back_, SpareBatch(2));
     client.pending_.push_back(this);
     PlanLayer();
-    PlanPipeline();
-}
-
-bool RasterSurface::LikeLastPaint() const {
-    const QImage* image = Target();
-    const PaintSize& last = LastPaint();
-    return image != nullptr && RasterThreads() >= 2 && !LayerTaken() &&
-           last.width == image->width() && last.height == image->height();
 }
 
 void RasterSurface::PlanLayer() {
-    const std::size_t polygons = LastPaint().polygons;
-    if (!LikeLastPaint() || polygons < kLayerLeast || polygons > kBatchLimit) {
+    const QImage* image = Target();
+    const int threads = RasterThreads();
+    const PaintSize& last = LastPaint();
+    if (image == nullptr || threads < 2 || LayerTaken() || last.width != image->width() ||
+        last.height != image->height() || last.polygons < kLayerLeast ||
+        last.polygons > kBatchLimit) {
         return;
     }
-    const double share = Pace().Share(RasterThreads());
-    layerCut_ =
-        std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(polygons)));
+    const double share = Pace().Share(threads);
+    layerCut_ = std::max<std::size_t>(
+        1, static_cast<std::size_t>(share * static_cast<double>(last.polygons)));
     cut_ = layerCut_;
-}
-
-void RasterSurface::PlanPipeline() {
-    if (!LikeLastPaint() || LastPaint().polygons <= kBatchLimit) {
-        return;
-    }
-    const auto front = static_cast<std::size_t>(FrontPace().FrontShare(RasterThreads()) *
-                                                static_cast<double>(kBatchLimit));
-    // Too small a front is not worth its layer.
-    if (front < kLayerLeast) {
-        return;
-    }
-    backCut_ = kBatchLimit - front;
-    cut_ = backCut_;
-    cycleStart_ = paintStart_;
-    LayerTaken() = true;
 }
 
 RasterSurface::~RasterSurface() {
     Flush();
-    if (backCut_ != 0) LayerTaken() = false;
     if (const QImage* image = Target()) LastPaint() = {image->width(), image->height(), recorded_};
     // The batch that drew last, which has the most pages in, records first next time: a paint
     // of one batch then never touches the other's storage.
     const bool renderedMore = rendering_.Capacity() >= batch_.Capacity();
     std::swap(renderedMore ? rendering_ : batch_, SpareBatch(0));
     std::swap(renderedMore ? batch_ : rendering_, SpareBatch(1));
-    std::swap(back_, SpareBatch(2));
     if (client_) {
         auto& pending = client_->pending_;
         pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
@@ -222,76 +192,9 @@ void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& p
 void RasterSurface::Cut() {
     if (layerCut_ != 0) {
         StartLayer();
-    } else if (backCut_ == 0) {
-        DrawBatch();
-    } else if (back_.Size() == 0) {
-        CutBack();
     } else {
-        CutFront();
+        DrawBatch();
     }
-}
-
-void RasterSurface::CutBack() {
-    std::swap(batch_, back_);
-    cut_ = kBatchLimit - backCut_;
-}
-
-void RasterSurface::CutFront() {
-    cut_ = backCut_;
-    QImage* image = Target();
-    const int index = 1 + nextFront_;
-    raster::Layer& layer = SpareLayer(index);
-    const Clock::time_point recordEnd = Clock::now();
-    bool drawn = false;
-    if (image && !rects_.empty() && image->format() == QImage::Format_RGB32) {
-        try {
-            layer.Reset(image->width(), image->height());
-            batch_.Render(layer.AsSurface(), rects_.data(), static_cast<int>(rects_.size()), 1,
-                          &layer.Drawn());
-            drawn = true;
-        } catch (const std::bad_alloc&) {}
-    }
-    if (!drawn) {
-        DrawBatch();  // the back and the front in turn, as without a pipeline
-        return;
-    }
-    const Clock::time_point frontEnd = Clock::now();
-    FinishRendering();
-    // The batch before is in: its times are known.
-    if (pipedBack_ != 0 && !bandEnds_.empty()) {
-        const Clock::time_point backEnd = *std::max_element(bandEnds_.begin(), bandEnds_.end());
-        FrontPace().Note(pipedPolygons_, pipedBack_, pipedRecord_,
-                         SecondsBetween(backStart_, backEnd), pipedFront_);
-    }
-    const std::size_t front = batch_.Size();
-    recorded_ += front;
-    batch_.Clear();
-    std::swap(batch_, back_);
-    const std::size_t back = batch_.Size();
-    backStart_ = Clock::now();
-    // The back goes in around what the front drew, and the front over it once it is in.
-    const bool handedOut = HandOut(false, &layer.Drawn());
-    frontOut_ = index;
-    if (!handedOut) LayFront();
-    nextFront_ ^= 1;
-    pipedPolygons_ = front + back;
-    pipedBack_ = back;
-    pipedRecord_ = SecondsBetween(cycleStart_, recordEnd);
-    pipedFront_ = SecondsBetween(recordEnd, frontEnd);
-    cycleStart_ = Clock::now();
-}
-
-void RasterSurface::LayFront() {
-    if (frontOut_ < 0) return;
-    const raster::Layer& layer = SpareLayer(frontOut_);
-    frontOut_ = -1;
-    QImage* image = Target();
-    if (!image || rects_.empty() || image->format() != QImage::Format_RGB32) return;
-    // QPainter must not be drawing into the image while the rasterizer writes it.
-    fallback_.reset();
-    const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
-                                  image->height(), image->bytesPerLine() / 4};
-    raster::LayUnder(layer, nullptr, rects_.data(), static_cast<int>(rects_.size()), surface);
 }
 
 void RasterSurface::StartLayer() {
@@ -299,7 +202,7 @@ void RasterSurface::StartLayer() {
     cut_ = kBatchLimit;
     QImage* image = Target();
     if (!image || rects_.empty() || batch_.Size() == 0 || LayerTaken()) return;
-    raster::Layer& layer = SpareLayer(0);
+    raster::Layer& layer = SpareLayer();
     try {
         layer.Reset(image->width(), image->height());
         MeasureRows(image->height());
@@ -349,7 +252,7 @@ void RasterSurface::FinishLayer() {
                     SecondsBetween(layerStart_, layerEnd), SecondsBetween(recordEnd, restEnd));
     }
     if (fits) {
-        raster::LayUnder(SpareLayer(0), marked ? &over_ : nullptr, rects_.data(), clipCount,
+        raster::LayUnder(SpareLayer(), marked ? &over_ : nullptr, rects_.data(), clipCount,
                          surface);
         if (!marked) batch_.Render(surface, rects_.data(), clipCount, 1);
     }
@@ -366,7 +269,6 @@ void RasterSurface::Flush() {
 void RasterSurface::FinishRendering() {
     parallel::SharedWorkerPool().Finish();
     rendering_.Clear();
-    LayFront();
 }
 
 void RasterSurface::DrawBatch(bool ending) {
@@ -375,23 +277,11 @@ void RasterSurface::DrawBatch(bool ending) {
         FinishLayer();
         return;
     }
-    // A pipelined batch's back goes in before its front.
-    if (back_.Size() > 0) {
-        std::swap(batch_, back_);
-        HandOut(ending);
-        std::swap(batch_, back_);
-    }
-    HandOut(ending);
-    if (backCut_ != 0) cut_ = backCut_;
-}
-
-bool RasterSurface::HandOut(bool ending, const raster::Coverage* taken) {
-    if (batch_.Size() == 0) return false;
+    if (batch_.Size() == 0) return;
     recorded_ += batch_.Size();
     // A batch covers the one before it, so that one must be in the image first.
     FinishRendering();
     QImage* image = Target();
-    bool out = false;
     if (image && !rects_.empty()) {
         // QPainter must not be drawing into the image while the rasterizer writes it.
         fallback_.reset();
@@ -405,13 +295,10 @@ bool RasterSurface::HandOut(bool ending, const raster::Coverage* taken) {
             // A band for each worker while this thread goes on recording the next batch; when
             // the paint ends, one for this thread too.
             const int threads = RasterThreads();
-            StartBands(surface, work_.Split(ending ? threads : std::max(threads - 1, 1)), nullptr,
-                       taken);
-            out = true;
+            StartBands(surface, work_.Split(ending ? threads : std::max(threads - 1, 1)));
         } catch (const std::bad_alloc&) {}
     }
     batch_.Clear();
-    return out;
 }
 
 void RasterSurface::MeasureRows(int height) {
@@ -435,7 +322,7 @@ void RasterSurface::MeasureRows(int height) {
 }
 
 void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges,
-                               raster::Coverage* drawn, const raster::Coverage* taken) {
+                               raster::Coverage* drawn) {
     const int bands = static_cast<int>(edges.size()) - 1;
     // Each band is given the polygons that reach it; without the lists, the batch is drawn
     // whole, as one band.
@@ -447,13 +334,13 @@ void RasterSurface::StartBands(const raster::Surface& surface, const std::vector
         bandEnds_.clear();
     }
     // A band whose drawing runs out of memory stays as it was; nothing leaves a worker.
-    drawBand_ = [this, surface, listed, drawn, taken](int band) noexcept {
+    drawBand_ = [this, surface, listed, drawn](int band) noexcept {
         try {
             const int clipCount = static_cast<int>(rects_.size());
             if (listed) {
-                rendering_.RenderBand(surface, rects_.data(), clipCount, band, drawn, taken);
+                rendering_.RenderBand(surface, rects_.data(), clipCount, band, drawn);
             } else {
-                rendering_.Render(surface, rects_.data(), clipCount, 1, drawn, taken);
+                rendering_.Render(surface, rects_.data(), clipCount, 1, drawn);
             }
         } catch (const std::bad_alloc&) {}
         const auto b = static_cast<std::size_t>(band);

@@ -6,12 +6,7 @@
 // and before the image is read or resized. A paint about as large as the one before, which fits
 // a batch, is split instead: once most of it is recorded, the pool draws that part into a layer
 // of its own while this thread records the rest and draws it into the image; the layer is then
-// laid under the rest. A paint of several batches, as large as the one before, on a pool too
-// small to draw a batch in the time one is recorded, is pipelined instead: each batch's last
-// polygons, its front, are drawn by this thread into a layer of their own while the pool still
-// draws the batch before; the pool then draws the rest of the batch around what the front
-// drew, and the front is laid over it. Whatever the rasterizer does not take is drawn with
-// QPainter.
+// laid under the rest. Whatever the rasterizer does not take is drawn with QPainter.
 #pragma once
 
 #include "platform/core/window_backend.h"
@@ -62,33 +57,17 @@ private:
     void DrawBatch(bool ending = false);
     // What a full batch, or the planned split, calls for.
     void Cut();
-    // Hands batch_ to the worker pool once the batch before is in the image, leaving the pixels
-    // of `taken`; true when the pool has it. Nothing is done with an empty batch.
-    bool HandOut(bool ending, const raster::Coverage* taken = nullptr);
-    // Whether the window and the pool are fit to split a paint like the last one, and no other
-    // paint holds the layers.
-    bool LikeLastPaint() const;
     // Plans the split of a paint like the last one.
     void PlanLayer();
     // Hands the batch to the worker pool to draw into the layer.
     void StartLayer();
     // Draws the rest into the image, waits for the layer and lays it under the rest.
     void FinishLayer();
-    // Plans the pipeline of a paint like the last one.
-    void PlanPipeline();
-    // A batch's back is recorded: it waits in back_ while its front is recorded.
-    void CutBack();
-    // A batch's front is recorded: draws it into a layer, waits for the batch before and lays
-    // that one's front over it, then hands the back to the pool.
-    void CutFront();
-    // Puts the front of the batch the pool drew over it, once that batch is in the image.
-    void LayFront();
     // Each band [edges[b], edges[b + 1]) of rows of rendering_ as a task of the worker pool,
-    // marking what it draws in `drawn` and leaving the pixels of `taken`, if given, and noting
-    // when it ends in bandEnds_.
+    // marking what it draws in `drawn` if given, and noting when it ends in bandEnds_.
     void StartBands(const raster::Surface& surface, const std::vector<int>& edges,
-                    raster::Coverage* drawn = nullptr, const raster::Coverage* taken = nullptr);
-    // Waits until the batch handed out is in the image (without its front, if pipelined).
+                    raster::Coverage* drawn = nullptr);
+    // Waits until the batch handed out is in the image.
     void FinishRendering();
     QImage* Target() const;
     QPainterSurface& Fallback();
@@ -104,23 +83,9 @@ private:
     std::size_t cut_ = kBatchLimit;       // Cut when the batch holds this many polygons
     std::size_t layerCut_ = 0;            // where the planned split comes; 0 when none is
     bool layering_ = false;               // rendering_ is being drawn into the layer
-    // The pipeline: the back of the batch being recorded, waiting for the pool; where each
-    // batch's back ends (0 without a pipeline); the layer the next front is drawn into; the
-    // one holding the front of the batch the pool draws (-1 for none).
-    raster::PolygonBatch back_;
-    std::size_t backCut_ = 0;
-    int nextFront_ = 0;
-    int frontOut_ = -1;
-    // The last batch's times, noted once the pool has drawn its back.
-    std::size_t pipedPolygons_ = 0;
-    std::size_t pipedBack_ = 0;
-    double pipedRecord_ = 0;
-    double pipedFront_ = 0;
-    std::chrono::steady_clock::time_point cycleStart_;  // when the batch's recording began
-    std::chrono::steady_clock::time_point backStart_;   // when the last back was handed out
-    raster::Coverage over_;                             // what the rest of a split paint drew
-    std::size_t recorded_ = 0;  // the polygons of this paint handed to the rasterizer
-    std::size_t layered_ = 0;   // of which the layer holds so many
+    raster::Coverage over_;               // what the rest of a split paint drew
+    std::size_t recorded_ = 0;            // the polygons of this paint handed to the rasterizer
+    std::size_t layered_ = 0;             // of which the layer holds so many
     // When the paint began, when the layer was handed out and when each band handed out last
     // ended.
     std::chrono::steady_clock::time_point paintStart_ = std::chrono::steady_clock::now();

@@ -121,28 +121,11 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
     groups_ = (rows + kGroupRows - 1) >> kGroupShift;
     chunks_ = (groups_ + 63) / 64;
     marks_.assign(chunks_ * cells_, 0);
-    NoteAllFullCells();
-}
-
-void SpanWriter::NoteAllFullCells() {
-    const std::size_t rows = static_cast<std::size_t>(rowEnd_ - rowBegin_);
     for (std::size_t row = 0; row < rows; row += kGroupRows) {
         for (std::size_t k = 0; k < cells_; ++k) {
             NoteFullCell(row, k);
         }
     }
-}
-
-void SpanWriter::Take(const std::uint64_t* rows, std::size_t wordsPerRow) {
-    const std::size_t words = std::min(words_, wordsPerRow);
-    for (int y = rowBegin_; y < rowEnd_; ++y) {
-        std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
-        const std::uint64_t* taken = rows + static_cast<std::size_t>(y) * wordsPerRow;
-        for (std::size_t w = 0; w < words; ++w) {
-            row[w] |= taken[w];
-        }
-    }
-    NoteAllFullCells();
 }
 
 void SpanWriter::CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) const {

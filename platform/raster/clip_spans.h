@@ -184,9 +184,6 @@ public:
         return (row[lastWord] & bits) == bits;
     }
     bool Full() const { return fullMarks_ == groups_ * cells_; }
-    // Claims the pixels set in a bitmap of the whole surface, laid out as CopyClaimedTo writes
-    // one, as if drawn already.
-    void Take(const std::uint64_t* rows, std::size_t wordsPerRow);
     // Copies the claimed bits of the writer's rows into a bitmap of the whole surface, row y at
     // rows + y * wordsPerRow, wordsPerRow holding the surface's width. Pixels outside the clip
     // count as claimed there too.
@@ -217,8 +214,6 @@ private:
     // are full in the row's whole group.
     void NoteFullCells(std::size_t row, std::size_t word, std::uint64_t filled);
     void NoteFullCell(std::size_t row, std::size_t cell);
-    // Marks every cell that is full in a whole group.
-    void NoteAllFullCells();
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,

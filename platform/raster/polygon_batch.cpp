@@ -159,17 +159,12 @@ void ListTriangles(const Point* points, std::size_t from, std::size_t to, std::s
     for (int b = 0; b < kBands; ++b) out[b] = ends[b];
 }
 
-bool FitsSurface(const Coverage* coverage, const Surface& surface) {
-    return coverage == nullptr ||
-           (coverage->Width() == surface.width && coverage->Height() == surface.height);
-}
-
-// A surface with pixels, a clip, and coverages, if any, of the surface's size.
-bool CanDraw(const Surface& surface, const Rect* clip, int clipCount, const Coverage* drawn,
-             const Coverage* taken) {
+// A surface with pixels, a clip, and a coverage, if any, of the surface's size.
+bool CanDraw(const Surface& surface, const Rect* clip, int clipCount, const Coverage* drawn) {
     return surface.pixels != nullptr && surface.width > 0 && surface.height > 0 &&
-           clip != nullptr && clipCount > 0 && FitsSurface(drawn, surface) &&
-           FitsSurface(taken, surface);
+           clip != nullptr && clipCount > 0 &&
+           (drawn == nullptr ||
+            (drawn->Width() == surface.width && drawn->Height() == surface.height));
 }
 
 }  // namespace
@@ -217,8 +212,8 @@ void PolygonBatch::Render(const Surface& surface, int bandCount) const {
 }
 
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
-                          Coverage* drawn, const Coverage* taken) const {
-    if (runs_.empty() || !CanDraw(surface, clip, clipCount, drawn, taken)) {
+                          Coverage* drawn) const {
+    if (runs_.empty() || !CanDraw(surface, clip, clipCount, drawn)) {
         return;
     }
     ClipBands bands;
@@ -233,8 +228,7 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
     auto drawRowsOrSkip = [&](int part) noexcept {
         try {
             DrawRows(surface, bands, top + static_cast<int>(std::int64_t{rows} * part / parts),
-                     top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts), -1, drawn,
-                     taken);
+                     top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts), -1, drawn);
         } catch (const std::bad_alloc&) {}
     };
     if (parts == 1) {
@@ -347,8 +341,8 @@ bool PolygonBatch::ListBands(const int* edges, int bands) {
 }
 
 void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band,
-                              Coverage* drawn, const Coverage* taken) const {
-    if (band < 0 || band >= listedBands_ || !CanDraw(surface, clip, clipCount, drawn, taken)) {
+                              Coverage* drawn) const {
+    if (band < 0 || band >= listedBands_ || !CanDraw(surface, clip, clipCount, drawn)) {
         return;
     }
     ClipBands bands;
@@ -359,7 +353,7 @@ void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clip
     const auto b = static_cast<std::size_t>(band);
     // Polygons added since the listing are in no list: the band then looks at them all.
     DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1],
-             listedFor_ == polygons_ ? band : -1, drawn, taken);
+             listedFor_ == polygons_ ? band : -1, drawn);
 }
 
 namespace {
@@ -402,11 +396,8 @@ namespace {
 }  // namespace
 
 void PolygonBatch::DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd,
-                            int band, Coverage* drawn, const Coverage* taken) const {
+                            int band, Coverage* drawn) const {
     SpanWriter out(surface, clip, rowBegin, rowEnd);
-    if (taken != nullptr) {
-        out.Take(taken->Row(0), taken->WordsPerRow());
-    }
     if (!out.Full()) {
         DrawInto(out, band);
     }

@@ -60,11 +60,9 @@ public:
     // Draws every recorded polygon, writing only inside the union of the clip rectangles
     // (clipCount == 0 writes nothing). bands <= 1 draws on the calling thread alone; more are
     // shared out over the worker pool (at most 64, at most one per row). With `drawn`, a
-    // coverage of the surface's size, the pixels written are marked there. With `taken`, one
-    // of the surface's size too, the pixels marked there are left as they are, as if polygons
-    // drawn after these had covered them.
+    // coverage of the surface's size, the pixels written are marked there.
     void Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
-                Coverage* drawn = nullptr, const Coverage* taken = nullptr) const;
+                Coverage* drawn = nullptr) const;
 
     // Lists, for each band b of rows [edges[b], edges[b + 1]) (1 <= bands <= 64, edges rising),
     // the polygons that may reach it, sharing the work over the worker pool, so that RenderBand
@@ -72,10 +70,10 @@ public:
     // listing nothing, when memory for the lists runs out. The lists hold until Clear.
     bool ListBands(const int* edges, int bands);
     // What Render draws in the rows of band `band` of the last ListBands, on the calling thread
-    // (slower for a batch added to since); nothing for a band not listed. `drawn` and `taken`
-    // as for Render, in those rows.
+    // (slower for a batch added to since); nothing for a band not listed. With `drawn`, the
+    // pixels written in those rows are marked there.
     void RenderBand(const Surface& surface, const Rect* clip, int clipCount, int band,
-                    Coverage* drawn = nullptr, const Coverage* taken = nullptr) const;
+                    Coverage* drawn = nullptr) const;
 
     // Calls visit(points, count, pen) for the polygons numbered 0, step, 2 * step, ... in the
     // order they were added: a sample of the batch's work that costs little however large it is.
@@ -105,10 +103,9 @@ private:
     };
 
     // Draws into the rows [rowBegin, rowEnd) of the clip: every polygon, or with band >= 0 the
-    // ones listed for that band; leaves the pixels of `taken` and marks what it wrote in
-    // `drawn`, if given.
+    // ones listed for that band; marks what it wrote in `drawn`, if given.
     void DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd, int band,
-                  Coverage* drawn, const Coverage* taken) const;
+                  Coverage* drawn) const;
     void DrawInto(SpanWriter& out, int band) const;
 
     PlainBuffer<Point> points_;

@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,18 +101,14 @@ void DrawWithQPainter(QImage& image, const std::vector<RECT>& rects,
     }
 }
 
-// The triangles drawn by the rasterizer alone, on this thread only, over white: in runs of
-// `run` triangles, the first in `style` and each run after in the next of kStyles.
-QImage DrawnByOneThread(QSize size, const Style& style, const Shape* shapes, std::size_t count,
-                        std::size_t run = SIZE_MAX) {
+// The triangles drawn by the rasterizer alone, on this thread only, over white.
+QImage DrawnByOneThread(QSize size, const Style& style, const Shape* shapes, std::size_t count) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     raster::PolygonBatch batch;
-    const std::size_t first = static_cast<std::size_t>(&style - kStyles);
+    const raster::Pen pen{style.penWidth, ToPixel(style.pen), true};
+    const raster::Brush brush{ToPixel(style.brush), true};
     for (std::size_t i = 0; i < count; ++i) {
-        const Style& own = kStyles[(first + i / run) % std::size(kStyles)];
-        const raster::Pen pen{own.penWidth, ToPixel(own.pen), true};
-        const raster::Brush brush{ToPixel(own.brush), true};
         raster::Point corners[3];
         for (int k = 0; k < 3; ++k)
             corners[k] = raster::Point{shapes[i].corners[k].x, shapes[i].corners[k].y};
@@ -244,62 +238,6 @@ TEST_F(RasterPaintTest, PaintsShareOnePoolAndDrawWhatOneThreadDraws) {
     }
     EXPECT_TRUE(client->Image() == first);
     EXPECT_TRUE(DrawnByOneThread(first.size(), style, shapes.data(), kPaintTriangles) == first);
-}
-
-// Repaints of more than a batch, as of a large model: on a small pool each batch's last
-// polygons are drawn apart from the rest from the second paint on and laid over them. Each
-// paint, of the whole window or of two rectangles, draws what one thread draws there, and
-// leaves the rest as the paint before left it.
-TEST_F(RasterPaintTest, RepaintsOfSeveralBatchesDrawWhatOneThreadDraws) {
-    const std::vector<Shape> shapes = Shapes(800, 600);
-    constexpr std::size_t kRun = 100'000;  // triangles of one style
-    std::vector<Shape> shifted;
-    // Each paint moves the picture, so that a pixel written outside the area painted shows.
-    auto shift = [&](int by) {
-        shifted = shapes;
-        for (Shape& s : shifted)
-            for (POINT& p : s.corners) p.x += by;
-    };
-    WindowHandler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        for (std::size_t i = 0; i < shifted.size(); i += kRun) {
-            DrawWithStyle(dc, kStyles[(i / kRun) % std::size(kStyles)], shifted.data() + i,
-                          std::min(kRun, shifted.size() - i));
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    };
-    shift(0);
-    HWND hwnd;
-    ClientArea* client = PaintedWindow(&hwnd);
-    const std::vector<RECT> rects = {{40, 30, 300, 250}, {420, 200, 700, 480}};
-    for (int paint = 1; paint <= 4; ++paint) {
-        const QImage before = client->Image().copy();
-        shift(paint * 7);
-        const bool whole = paint != 3;
-        if (whole) {
-            InvalidateRect(hwnd, nullptr, TRUE);
-        } else {
-            for (const RECT& r : rects) InvalidateRect(hwnd, &r, TRUE);
-        }
-        UpdateWindow(hwnd);
-        const QImage& ours = client->Image();
-        const QImage drawn =
-            DrawnByOneThread(ours.size(), kStyles[0], shifted.data(), shifted.size(), kRun);
-        long long differing = 0;
-        for (int y = 0; y < ours.height(); ++y) {
-            for (int x = 0; x < ours.width(); ++x) {
-                bool inside = whole;
-                for (const RECT& r : rects)
-                    inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                differing += ours.pixel(x, y) != (inside ? drawn : before).pixel(x, y);
-            }
-        }
-        EXPECT_EQ(differing, 0) << "paint " << paint;
-        EXPECT_FALSE(ours == before) << "paint " << paint;
-    }
 }
 
 // A paint begun inside another's, as when a paint handler updates another window, draws what
