@@ -156,7 +156,7 @@ void SpanWriter::NoteFullCell(std::size_t row, std::size_t cell) {
             return;
         }
     }
-    std::uint64_t& marks = marks_[cell * chunks_ + (group >> 6)];
+    std::uint64_t& marks = marks_[(group >> 6) * cells_ + cell];
     const std::uint64_t mark = std::uint64_t{1} << (group & 63);
     fullMarks_ += (marks & mark) == 0 ? 1 : 0;
     marks |= mark;

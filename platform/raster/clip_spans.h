@@ -193,8 +193,9 @@ public:
     // a word of claimed bits; a group's cell is marked full once the cell is full in each of its
     // rows, so Claimed can answer for most bounds from the marks alone. Cells finer than a word
     // keep the edge of a crowd, whose cells never fill, from sending the polygons near it to
-    // the row-by-row checks. The marks of one cell are kept side by side, a bit per group, so
-    // that the few cells a small polygon spans answer for all its groups in a word or two each.
+    // the row-by-row checks. A cell's marks are a bit per group, 64 groups to a word, and the
+    // words of neighbouring cells lie side by side, so that the few cells a small polygon spans
+    // answer for all its groups from a few adjacent words.
     static constexpr int kGroupShift = 3;
     static constexpr int kGroupRows = 1 << kGroupShift;
     static constexpr int kCellShift = 4;
@@ -239,7 +240,7 @@ private:
     std::size_t cells_;                   // per row, covering the row's words
     std::size_t groups_ = 0;              // groups of rows
     std::size_t chunks_ = 0;              // 64-bit words of marks per cell column
-    std::vector<std::uint64_t> marks_;    // cell k, groups 64c on: marks_[k * chunks_ + c]
+    std::vector<std::uint64_t> marks_;    // cell k, groups 64c on: marks_[c * cells_ + k]
     std::size_t fullMarks_ = 0;           // how many marks are set
 };
 
@@ -267,20 +268,19 @@ inline bool SpanWriter::MarkedFullCells(std::size_t firstCell, std::size_t lastC
         // loop or a branch (a column read twice changes nothing).
         const std::uint64_t wanted = BitsFrom(static_cast<std::int64_t>(firstGroup)) &
                                      BitsThrough(static_cast<std::int64_t>(lastGroup));
-        const std::uint64_t* marks = marks_.data() + firstChunk;
-        const std::size_t second = std::min(firstCell + 1, lastCell);
-        const std::size_t third = std::min(firstCell + 2, lastCell);
-        const std::uint64_t all = marks[firstCell * chunks_] & marks[second * chunks_] &
-                                  marks[third * chunks_] & marks[lastCell * chunks_];
+        const std::uint64_t* marks = marks_.data() + firstChunk * cells_ + firstCell;
+        const std::size_t span = lastCell - firstCell;
+        const std::uint64_t all = marks[0] & marks[std::min<std::size_t>(1, span)] &
+                                  marks[std::min<std::size_t>(2, span)] & marks[span];
         return (all & wanted) == wanted;
     }
-    for (std::size_t k = firstCell; k <= lastCell; ++k) {
-        const std::uint64_t* marks = marks_.data() + k * chunks_;
-        for (std::size_t c = firstChunk; c <= lastChunk; ++c) {
-            std::uint64_t wanted = ~std::uint64_t{0};
-            if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
-            if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
-            if ((marks[c] & wanted) != wanted) {
+    for (std::size_t c = firstChunk; c <= lastChunk; ++c) {
+        std::uint64_t wanted = ~std::uint64_t{0};
+        if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
+        if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
+        const std::uint64_t* marks = marks_.data() + c * cells_;
+        for (std::size_t k = firstCell; k <= lastCell; ++k) {
+            if ((marks[k] & wanted) != wanted) {
                 return false;
             }
         }
@@ -299,7 +299,7 @@ bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstCell, std:
     for (std::size_t c = firstGroup >> 6; c <= lastGroup >> 6; ++c) {
         std::uint64_t unmarked = 0;
         for (std::size_t k = firstCell; k <= lastCell; ++k) {
-            unmarked |= ~marks_[k * chunks_ + c];
+            unmarked |= ~marks_[c * cells_ + k];
         }
         if (c == firstGroup >> 6) unmarked &= BitsFrom(static_cast<std::int64_t>(firstGroup));
         if (c == lastGroup >> 6) unmarked &= BitsThrough(static_cast<std::int64_t>(lastGroup));

@@ -103,6 +103,8 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
         std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
         static_cast<std::size_t>(left) >> SpanWriter::kCellShift,
         static_cast<std::size_t>(right - 1) >> SpanWriter::kCellShift, [&](int y) {
+            // A row whose pixels within the bounds are all taken has none for the triangle.
+            if (out.RowClaimed(y, left, right)) return true;
             const double top = y + 0.5 - radius;
             const double bottom = y + 0.5 + radius;
             double lo = std::numeric_limits<double>::infinity();
