@@ -121,9 +121,49 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
     groups_ = (rows + kGroupRows - 1) >> kGroupShift;
     chunks_ = (groups_ + 63) / 64;
     marks_.assign(chunks_ * cells_, 0);
+    heights_.resize(cells_);
+    openCells_.reserve(cells_ + 1);
     for (std::size_t row = 0; row < rows; row += kGroupRows) {
         for (std::size_t k = 0; k < cells_; ++k) {
             NoteFullCell(row, k);
+        }
+    }
+    clipped_ = marks_;
+}
+
+void SpanWriter::FindSolid() {
+    missed_ = 0;
+    solidMarks_ = fullMarks_;
+    std::fill(heights_.begin(), heights_.end(), 0u);
+    std::uint64_t bestArea = 0;
+    // Group by group, the largest rectangle of full cells whose lowest groups are this one: the
+    // largest rectangle under the histogram of each cell's full groups ending here. Cells full
+    // from the start, outside the clip, are left out: no polygon draws there, and a wide strip
+    // of them would win over the crowd.
+    for (std::size_t g = 0; g < groups_; ++g) {
+        const std::size_t at = (g >> 6) * cells_;
+        const std::uint64_t bit = std::uint64_t{1} << (g & 63);
+        for (std::size_t k = 0; k < cells_; ++k) {
+            const bool drawnFull = (marks_[at + k] & ~clipped_[at + k] & bit) != 0;
+            heights_[k] = drawnFull ? heights_[k] + 1 : 0;
+        }
+        openCells_.clear();
+        for (std::size_t k = 0; k <= cells_; ++k) {
+            const std::uint32_t height = k < cells_ ? heights_[k] : 0;
+            while (!openCells_.empty() && heights_[openCells_.back()] >= height) {
+                const std::uint32_t tall = heights_[openCells_.back()];
+                openCells_.pop_back();
+                const std::size_t from = openCells_.empty() ? 0 : openCells_.back() + 1;
+                const std::uint64_t area = std::uint64_t{tall} * (k - from);
+                if (area > bestArea) {
+                    bestArea = area;
+                    const int top = rowBegin_ + static_cast<int>((g + 1 - tall) << kGroupShift);
+                    const int bottom = rowBegin_ + static_cast<int>((g + 1) << kGroupShift);
+                    solid_ = Rect{static_cast<int>(from << kCellShift), top,
+                                  static_cast<int>(k << kCellShift), std::min(bottom, rowEnd_)};
+                }
+            }
+            openCells_.push_back(static_cast<std::uint32_t>(k));
         }
     }
 }

@@ -184,6 +184,15 @@ public:
         return (row[lastWord] & bits) == bits;
     }
     bool Full() const { return fullMarks_ == groups_ * cells_; }
+    // A rectangle of claimed pixels, [left, right) x [top, bottom): the largest the marks held
+    // when last looked for, empty at first. A polygon whose bounds lie inside is hidden, which
+    // takes four compares where the marks take dozens of steps.
+    const Rect& Solid() const { return solid_; }
+    // Notes a polygon the marks found hidden outside that rectangle; after enough of them, and
+    // with more cells full since, the rectangle is looked for again.
+    void MissedSolid() {
+        if (++missed_ >= kMissesPerLook && fullMarks_ != solidMarks_) FindSolid();
+    }
     // Copies the claimed bits of the writer's rows into a bitmap of the whole surface, row y at
     // rows + y * wordsPerRow, wordsPerRow holding the surface's width. Pixels outside the clip
     // count as claimed there too.
@@ -215,6 +224,7 @@ private:
     // are full in the row's whole group.
     void NoteFullCells(std::size_t row, std::size_t word, std::uint64_t filled);
     void NoteFullCell(std::size_t row, std::size_t cell);
+    void FindSolid();
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
     [[gnu::always_inline]] static void WriteRuns(std::uint32_t* base, std::uint64_t fresh,
@@ -242,6 +252,14 @@ private:
     std::size_t chunks_ = 0;              // 64-bit words of marks per cell column
     std::vector<std::uint64_t> marks_;    // cell k, groups 64c on: marks_[c * cells_ + k]
     std::size_t fullMarks_ = 0;           // how many marks are set
+    // A look passes over every mark; a polygon missed costs a few dozen steps.
+    static constexpr std::size_t kMissesPerLook = 2048;
+    Rect solid_{0, 0, 0, 0};
+    std::size_t missed_ = 0;                // since the last look
+    std::size_t solidMarks_ = 0;            // fullMarks_ at the last look
+    std::vector<std::uint64_t> clipped_;    // the marks set from the start: cells outside the clip
+    std::vector<std::uint32_t> heights_;    // FindSolid's: per cell, full groups up to this one
+    std::vector<std::uint32_t> openCells_;  // FindSolid's: cells of rising heights
 };
 
 inline bool SpanWriter::MarkedFull(std::int64_t left, std::int64_t top, std::int64_t right,

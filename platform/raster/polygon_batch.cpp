@@ -372,12 +372,19 @@ namespace {
         scanner.Draw(points, count, pen, brush, out);
         return true;
     }
-    // Most triangles of a crowded paint end at the marks, asked of bounds left unclamped.
+    // Most triangles of a crowded paint end inside the solid rectangle, and most others at the
+    // marks, asked of bounds left unclamped.
     const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
     const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
     const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
     const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
+    const Rect& solid = out.Solid();
+    if (minX - reach >= solid.left && maxX + reach < solid.right && minY - reach >= solid.top &&
+        maxY + reach < solid.bottom) {
+        return false;
+    }
     if (out.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
+        out.MissedSolid();
         return false;
     }
     const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);

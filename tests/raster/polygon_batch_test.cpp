@@ -253,6 +253,62 @@ TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
     }
 }
 
+// Once a dense crowd has covered a rectangle, the triangles drawn under it are passed over
+// when they lie within the part found solid. Those just outside, in the crowd's half-covered
+// edge, still show wherever the crowd leaves them room, in one band, in several and in
+// listed bands alike.
+TEST(PolygonBatch, TrianglesAtTheEdgeOfASolidCrowdShowWhereItLeavesRoom) {
+    const int width = 200;
+    const int height = 120;
+    // The crowd's rectangle, off the marks' cells and groups of rows on every side.
+    const int left = 41, top = 27, right = 157, bottom = 93;
+    Random random(5);
+    std::vector<Point> corners;
+    auto triangle = [&](int x, int y, int size) {
+        corners.push_back({x, y});
+        corners.push_back({x + 1 + random.Between(0, size), y + random.Between(0, 3)});
+        corners.push_back({x + random.Between(0, 3), y + 1 + random.Between(0, size)});
+    };
+    // First, so drawn under the crowd: small triangles across its edge, inside and out.
+    for (int i = 0; i < 800; ++i) {
+        const int side = i % 4;
+        const int along = side < 2 ? random.Between(left - 10, right + 10)
+                                   : random.Between(top - 10, bottom + 10);
+        const int across = random.Between(-12, 12);
+        if (side == 0) triangle(along, top + across, 6);
+        if (side == 1) triangle(along, bottom + across, 6);
+        if (side == 2) triangle(left + across, along, 6);
+        if (side == 3) triangle(right + across, along, 6);
+    }
+    const std::size_t edgeShapes = corners.size() / 3;
+    // Then the crowd: enough that it is solid long before the triangles under it are reached.
+    for (int i = 0; i < 30000; ++i) {
+        triangle(random.Between(left, right - 12), random.Between(top, bottom - 12), 10);
+    }
+    const Pen pen{3, kWhite, true};
+    PolygonBatch batch;
+    Canvas oneByOne(width, height);
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+        // The edge in red, the crowd in green.
+        const Brush brush{i / 3 < edgeShapes ? kRed : kGreen, true};
+        ASSERT_TRUE(batch.Add(&corners[i], 3, pen, brush));
+        PolygonBatch single;
+        ASSERT_TRUE(single.Add(&corners[i], 3, pen, brush));
+        single.Render(oneByOne.AsSurface(), 1);
+    }
+    long long red = 0;
+    for (const std::uint32_t pixel : oneByOne.pixels) red += pixel == kRed;
+    ASSERT_GT(red, 0);
+    for (const int bands : {1, 3}) {
+        Canvas together(width, height);
+        batch.Render(together.AsSurface(), bands);
+        EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
+    }
+    Canvas listed(width, height);
+    RenderListed(batch, listed);
+    EXPECT_EQ(listed.pixels, oneByOne.pixels) << "listed bands";
+}
+
 // A paint may be split: its earlier polygons drawn into a layer of their own, in bands, while
 // the later ones are drawn into the picture, and the layer then laid under them. That gives
 // what drawing them all at once gives, inside the clip, and leaves the rest untouched.
