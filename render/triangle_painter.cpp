@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstddef>
 
 #include "app/app_state.h"
@@ -26,27 +25,19 @@ void PaintTriangles() {
     const HGDIOBJ oldPen = SelectObject(hdc, pen);
     const HGDIOBJ oldBrush = SelectObject(hdc, brush);
 
-    // Triangles are mapped a block at a time and then drawn in the same order: the mapping's
-    // loop then runs without a call in it.
-    constexpr std::size_t kBlock = 64;
-    POINT treugolnic[kBlock][3];
-    bool mapped[kBlock];
+    POINT treugolnic[3];
+    WindowPoint corners[3];
     const Vertex* vertices = scene.Vertices().data();
-    const std::size_t triangles = static_cast<std::size_t>(scene.TriangleCount());
-    for (std::size_t first = 0; first < triangles; first += kBlock) {
-        const std::size_t count = std::min(kBlock, triangles - first);
-        for (std::size_t t = 0; t < count; ++t) {
-            const Vertex* v = vertices + 3 * (first + t);
-            WindowPoint corners[3] = {};
-            mapped[t] = MapTriangleToWindow(v[0], v[1], v[2], origin, corners);
-            for (int k = 0; k < 3; ++k) {
-                treugolnic[t][k].x = corners[k].x;
-                treugolnic[t][k].y = corners[k].y;
-            }
+    const std::size_t whole = static_cast<std::size_t>(scene.TriangleCount()) * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (!MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin, corners)) {
+            continue;
         }
-        for (std::size_t t = 0; t < count; ++t) {
-            if (mapped[t]) Polygon(hdc, treugolnic[t], 3);
+        for (int k = 0; k < 3; ++k) {
+            treugolnic[k].x = corners[k].x;
+            treugolnic[k].y = corners[k].y;
         }
+        Polygon(hdc, treugolnic, 3);
     }
 
     SelectObject(hdc, oldPen);
