@@ -60,6 +60,12 @@ LayerPace& Pace() {
     return pace;
 }
 
+// The image's pixels as the rasterizer writes them; an RGB32 image.
+raster::Surface SurfaceOf(QImage& image) {
+    return raster::Surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                           image.height(), image.bytesPerLine() / 4};
+}
+
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -224,10 +230,7 @@ void RasterSurface::FinishLayer() {
     layering_ = false;
     QImage* image = Target();
     const bool fits = image && !rects_.empty() && image->format() == QImage::Format_RGB32;
-    const raster::Surface surface =
-        fits ? raster::Surface{reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
-                               image->height(), image->bytesPerLine() / 4}
-             : raster::Surface{nullptr, 0, 0, 0};
+    const raster::Surface surface = fits ? SurfaceOf(*image) : raster::Surface{nullptr, 0, 0, 0};
     const int clipCount = static_cast<int>(rects_.size());
     recorded_ += batch_.Size();
     // QPainter must not be drawing into the image while the rasterizer writes it.
@@ -285,8 +288,7 @@ void RasterSurface::DrawBatch(bool ending) {
     if (image && !rects_.empty()) {
         // QPainter must not be drawing into the image while the rasterizer writes it.
         fallback_.reset();
-        const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image->bits()),
-                                      image->width(), image->height(), image->bytesPerLine() / 4};
+        const raster::Surface surface = SurfaceOf(*image);
         // Drawing needs a little memory of its own; without it the batch is passed over, and
         // the paint shows less.
         try {

@@ -98,12 +98,11 @@ SpanWriter::SpanWriter(const Surface& surface, const ClipBands& clip, int rowBeg
       right_(clip.IsEmpty() ? 0 : clip.Bounds().right),
       words_(static_cast<std::size_t>(right_ + 63) / 64),
       cells_(words_ * kCellsPerWord) {
-    if (rowBegin_ >= rowEnd_) {
-        rowEnd_ = rowBegin_;
-        OpenAll();
+    rowEnd_ = std::max(rowEnd_, rowBegin_);
+    OpenAll();
+    if (rowBegin_ == rowEnd_) {
         return;
     }
-    OpenAll();
     claimed_.assign(static_cast<std::size_t>(rowEnd_ - rowBegin_) * words_, ~std::uint64_t{0});
     // Bands are sorted and disjoint; each row's intervals are left unclaimed.
     for (const ClipBands::Band& band : clip.Bands()) {

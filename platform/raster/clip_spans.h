@@ -224,6 +224,10 @@ private:
     // are full in the row's whole group.
     void NoteFullCells(std::size_t row, std::size_t word, std::uint64_t filled);
     void NoteFullCell(std::size_t row, std::size_t cell);
+    // Of the groups [firstGroup, lastGroup] that word `chunk` of marks holds, a bit for each in
+    // which a cell of [firstCell, lastCell] is not marked full.
+    std::uint64_t UnmarkedGroups(std::size_t chunk, std::size_t firstCell, std::size_t lastCell,
+                                 std::size_t firstGroup, std::size_t lastGroup) const;
     void FindSolid();
 
     // Each run of set bits in `fresh` names pixels of the 64 from `base` on.
@@ -293,17 +297,23 @@ inline bool SpanWriter::MarkedFullCells(std::size_t firstCell, std::size_t lastC
         return (all & wanted) == wanted;
     }
     for (std::size_t c = firstChunk; c <= lastChunk; ++c) {
-        std::uint64_t wanted = ~std::uint64_t{0};
-        if (c == firstChunk) wanted &= BitsFrom(static_cast<std::int64_t>(firstGroup));
-        if (c == lastChunk) wanted &= BitsThrough(static_cast<std::int64_t>(lastGroup));
-        const std::uint64_t* marks = marks_.data() + c * cells_;
-        for (std::size_t k = firstCell; k <= lastCell; ++k) {
-            if ((marks[k] & wanted) != wanted) {
-                return false;
-            }
+        if (UnmarkedGroups(c, firstCell, lastCell, firstGroup, lastGroup) != 0) {
+            return false;
         }
     }
     return true;
+}
+
+inline std::uint64_t SpanWriter::UnmarkedGroups(std::size_t chunk, std::size_t firstCell,
+                                                std::size_t lastCell, std::size_t firstGroup,
+                                                std::size_t lastGroup) const {
+    std::uint64_t unmarked = 0;
+    for (std::size_t k = firstCell; k <= lastCell; ++k) {
+        unmarked |= ~marks_[chunk * cells_ + k];
+    }
+    if (chunk == firstGroup >> 6) unmarked &= BitsFrom(static_cast<std::int64_t>(firstGroup));
+    if (chunk == lastGroup >> 6) unmarked &= BitsThrough(static_cast<std::int64_t>(lastGroup));
+    return unmarked;
 }
 
 template <typename Check>
@@ -315,12 +325,7 @@ bool SpanWriter::AllUnmarkedRows(int first, int end, std::size_t firstCell, std:
     const std::size_t firstGroup = static_cast<std::size_t>(first - rowBegin_) >> kGroupShift;
     const std::size_t lastGroup = static_cast<std::size_t>(end - 1 - rowBegin_) >> kGroupShift;
     for (std::size_t c = firstGroup >> 6; c <= lastGroup >> 6; ++c) {
-        std::uint64_t unmarked = 0;
-        for (std::size_t k = firstCell; k <= lastCell; ++k) {
-            unmarked |= ~marks_[c * cells_ + k];
-        }
-        if (c == firstGroup >> 6) unmarked &= BitsFrom(static_cast<std::int64_t>(firstGroup));
-        if (c == lastGroup >> 6) unmarked &= BitsThrough(static_cast<std::int64_t>(lastGroup));
+        std::uint64_t unmarked = UnmarkedGroups(c, firstCell, lastCell, firstGroup, lastGroup);
         for (; unmarked != 0; unmarked &= unmarked - 1) {
             const int group = static_cast<int>(c * 64) + __builtin_ctzll(unmarked);
             const int from = std::max(first, rowBegin_ + (group << kGroupShift));
