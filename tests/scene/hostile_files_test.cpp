@@ -150,6 +150,14 @@ const HostileCase kHostileCases[] = {
                         "[at_first] 4 5 6 [triangles]\n" + Repeat("1 2 3\n", kMiB / 2));
      },
      false, 0, kAtFirstBefore, 2 * kMiB},
+    // The text ends (0x1A) in the second megabyte: the failing reads after it, even one made
+    // ahead while the bytes before it are parsed, are of no concern to the load.
+    {"ReadErrorAfterTheEndOfTheText",
+     [](const ScratchFolder& f) {
+         return f.Write("error-after-end.txt",
+                        "[triangles]\n" + Repeat("1 2 3\n", 180000) + "\x1A" + Repeat("7 ", kMiB));
+     },
+     true, 180000, kAtFirstBefore, 2 * kMiB},
     {"DevZero", [](const ScratchFolder&) { return "/dev/zero"s; }, false, 0, kAtFirstBefore},
     {"DevUrandom", [](const ScratchFolder&) { return "/dev/urandom"s; }, false, 0, kAtFirstBefore},
     {"DevNull", [](const ScratchFolder&) { return "/dev/null"s; }, false, 0, kAtFirstBefore},
