@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "parallel/worker_pool.h"
-#include "scene/load_companion.h"
 #include "scene/parallel_scene_parser.h"
+#include "scene/reading_companions.h"
 #include "scene/scene_file.h"
 
 namespace {
@@ -66,71 +65,10 @@ void RollBack(Scene& target, std::size_t loadStart, const Vertex& atFirstBefore)
     target.SetAtFirst(atFirstBefore);
 }
 
-// Reads the file's next block on the pool while the parser works through the one before, so
-// that the loading thread, which also talks to the window system, does not wait for the reads.
-// The caller's companion, if any, goes on beside it. Where the parser shares nothing out, the
-// blocks are read on the loading thread as they are needed.
-class ReadAhead final : public LoadCompanion {
-public:
-    ReadAhead(SceneFile& file, LoadCompanion* companion, char* block, char* spare)
-        : file_(file), companion_(companion), block_(block), spare_(spare) {}
-
-    // The block to parse now and its bytes: the one read ahead if there is one, otherwise read
-    // here.
-    char* block() const { return block_; }
-    std::size_t Next() {
-        if (!ahead_) {
-            got_ = file_.Read(block_, kSceneReadBlockSize);
-            aheadFailed_ = file_.Failed();
-        } else {
-            std::swap(block_, spare_);
-            ahead_ = false;
-        }
-        failed_ = aheadFailed_;
-        stopped_ = got_ == 0;
-        return got_;
-    }
-    // No more reads: the text has ended, or the file has.
-    void Stop() { stopped_ = true; }
-    // Whether a block taken by Next could not be read. A read ahead that fails after the text
-    // has ended does not count, as a file read block by block would not have got that far.
-    bool Failed() const { return failed_; }
-
-    int Plan(std::size_t triangles) override {
-        side_ = companion_ != nullptr ? companion_->Plan(triangles) : 0;
-        // The block being parsed may still be in the parser's hands: the read goes to the other.
-        return side_ + (ahead_ || stopped_ ? 0 : 1);
-    }
-    void Task(int index) override {
-        if (index < side_) {
-            companion_->Task(index);
-            return;
-        }
-        got_ = file_.Read(spare_, kSceneReadBlockSize);
-        aheadFailed_ = file_.Failed();
-        ahead_ = true;
-    }
-    void Own() override {
-        if (companion_ != nullptr) companion_->Own();
-    }
-
-private:
-    SceneFile& file_;
-    LoadCompanion* companion_;
-    char* block_;
-    char* spare_;
-    std::size_t got_ = 0;
-    bool ahead_ = false;  // spare_ holds the next got_ bytes
-    bool aheadFailed_ = false;
-    bool failed_ = false;
-    bool stopped_ = false;
-    int side_ = 0;
-};
-
 // The body of a load whose memory may run out at any growth of the vertex list.
 bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, char* block,
                     char* spare) {
-    ReadAhead reads(file, companion, block, spare);
+    ReadAhead reads(file, companion, block, spare, kSceneReadBlockSize);
     std::size_t got = reads.Next();
     if (reads.Failed()) {
         return false;
@@ -144,7 +82,8 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, ch
         vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
         ParallelSceneParser parser(target, parallel::SharedWorkerPool());
-        parser.SetCompanion(&reads);
+        FaultAhead pages(vertices, &reads);
+        parser.SetCompanion(&pages);
         while (got > 0 && parser.Feed(reads.block(), got)) {
             // The density of the bytes parsed so far; the parser may still hold some back.
             ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
