@@ -1,5 +1,7 @@
 #include "platform/raster/clip_spans.h"
 
+#include <limits>
+
 namespace raster {
 
 void ClipBands::Build(const Rect* rects, int count, int width, int height) {
@@ -164,6 +166,16 @@ void SpanWriter::FindSolid() {
             }
             openCells_.push_back(static_cast<std::uint32_t>(k));
         }
+    }
+    // Where the rectangle reaches an edge of the writer's rows or of the clip's bounds, it
+    // reaches on past it: no pixel there is this writer's to draw. A polygon that only crosses
+    // into a band from the one above is then passed over as quickly as one wholly inside.
+    if (bestArea != 0) {
+        constexpr int kFar = std::numeric_limits<int>::max();
+        if (solid_.top <= rowBegin_) solid_.top = -kFar;
+        if (solid_.bottom >= rowEnd_) solid_.bottom = kFar;
+        if (solid_.left <= left_) solid_.left = -kFar;
+        if (solid_.right >= right_) solid_.right = kFar;
     }
 }
 

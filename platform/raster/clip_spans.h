@@ -185,8 +185,9 @@ public:
     }
     bool Full() const { return fullMarks_ == groups_ * cells_; }
     // A rectangle of claimed pixels, [left, right) x [top, bottom): the largest the marks held
-    // when last looked for, empty at first. A polygon whose bounds lie inside is hidden, which
-    // takes four compares where the marks take dozens of steps.
+    // when last looked for, empty at first, and reaching on without end past each edge of the
+    // writer's rows and of the clip's bounds that it reaches. A polygon whose bounds lie inside
+    // is hidden, which takes four compares where the marks take dozens of steps.
     const Rect& Solid() const { return solid_; }
     // Notes a polygon the marks found hidden outside that rectangle; after enough of them, and
     // with more cells full since, the rectangle is looked for again.

@@ -45,14 +45,14 @@ struct Canvas {
 
 // Draws the batch band by band from lists made for bands of uneven height, the way the
 // platform shares a paint out by its work.
-void RenderListed(PolygonBatch& batch, Canvas& canvas) {
+void RenderListed(PolygonBatch& batch, Canvas& canvas, const Rect* clip = nullptr) {
     const int h = canvas.height;
     const std::vector<int> edges = {0, h / 7, h / 7 + 1, h / 2, h - 3, h};
     const int bands = static_cast<int>(edges.size()) - 1;
     ASSERT_TRUE(batch.ListBands(edges.data(), bands));
     const Rect whole{0, 0, canvas.width, h};
     for (int band = bands; band-- > 0;) {
-        batch.RenderBand(canvas.AsSurface(), &whole, 1, band);
+        batch.RenderBand(canvas.AsSurface(), clip != nullptr ? clip : &whole, 1, band);
     }
 }
 
@@ -256,7 +256,7 @@ TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
 // Once a dense crowd has covered a rectangle, the triangles drawn under it are passed over
 // when they lie within the part found solid. Those just outside, in the crowd's half-covered
 // edge, still show wherever the crowd leaves them room, in one band, in several and in
-// listed bands alike.
+// listed bands alike, and also where the clip ends just beyond the solid part.
 TEST(PolygonBatch, TrianglesAtTheEdgeOfASolidCrowdShowWhereItLeavesRoom) {
     const int width = 200;
     const int height = 120;
@@ -287,26 +287,35 @@ TEST(PolygonBatch, TrianglesAtTheEdgeOfASolidCrowdShowWhereItLeavesRoom) {
     }
     const Pen pen{3, kWhite, true};
     PolygonBatch batch;
-    Canvas oneByOne(width, height);
     for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
         // The edge in red, the crowd in green.
         const Brush brush{i / 3 < edgeShapes ? kRed : kGreen, true};
         ASSERT_TRUE(batch.Add(&corners[i], 3, pen, brush));
-        PolygonBatch single;
-        ASSERT_TRUE(single.Add(&corners[i], 3, pen, brush));
-        single.Render(oneByOne.AsSurface(), 1);
     }
-    long long red = 0;
-    for (const std::uint32_t pixel : oneByOne.pixels) red += pixel == kRed;
-    ASSERT_GT(red, 0);
-    for (const int bands : {1, 3}) {
-        Canvas together(width, height);
-        batch.Render(together.AsSurface(), bands);
-        EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
+    // The whole canvas, and a clip whose every edge lies a little beyond the crowd's solid
+    // part, so that the triangles between the two are the clip's to draw.
+    const Rect clips[] = {{0, 0, width, height}, {35, 20, 160, 100}};
+    for (const Rect& clip : clips) {
+        SCOPED_TRACE(testing::Message() << "clip right " << clip.right);
+        Canvas oneByOne(width, height);
+        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+            const Brush brush{i / 3 < edgeShapes ? kRed : kGreen, true};
+            PolygonBatch single;
+            ASSERT_TRUE(single.Add(&corners[i], 3, pen, brush));
+            single.Render(oneByOne.AsSurface(), &clip, 1, 1);
+        }
+        long long red = 0;
+        for (const std::uint32_t pixel : oneByOne.pixels) red += pixel == kRed;
+        ASSERT_GT(red, 0);
+        for (const int bands : {1, 3}) {
+            Canvas together(width, height);
+            batch.Render(together.AsSurface(), &clip, 1, bands);
+            EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
+        }
+        Canvas listed(width, height);
+        RenderListed(batch, listed, &clip);
+        EXPECT_EQ(listed.pixels, oneByOne.pixels) << "listed bands";
     }
-    Canvas listed(width, height);
-    RenderListed(batch, listed);
-    EXPECT_EQ(listed.pixels, oneByOne.pixels) << "listed bands";
 }
 
 // A paint may be split: its earlier polygons drawn into a layer of their own, in bands, while
