@@ -415,6 +415,9 @@ void PolygonBatch::DrawRows(const Surface& surface, const ClipBands& clip, int r
     }
 }
 
+// Polygons of a band's list whose points are asked for before they are drawn.
+constexpr std::size_t kPrefetchAhead = 16;
+
 void PolygonBatch::DrawInto(SpanWriter& out, int band) const {
     PolygonScanner scanner;
     // Last to first, each pixel kept by the first polygon to reach it: the one drawn last.
@@ -425,6 +428,13 @@ void PolygonBatch::DrawInto(SpanWriter& out, int band) const {
         for (std::size_t p = parts; p-- > 0;) {
             const std::uint32_t* entries = listed_.data() + b * listedFor_ + listedFor_ * p / parts;
             for (std::size_t i = listedCounts_[b * parts + p]; i-- > 0;) {
+                // A band's polygons lie scattered over the batch, and waiting for their points
+                // took most of a band's time: they are asked for a few polygons ahead.
+                if (i >= kPrefetchAhead) {
+                    const Point* ahead = points_.data() + entries[i - kPrefetchAhead];
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 2);
+                }
                 const std::uint32_t first = entries[i];
                 while (runs_[r].first > first) --r;
                 const Run& run = runs_[r];
