@@ -177,8 +177,11 @@ void RasterSurface::AddPolygon(const POINT* points, int count, const PenStyle& p
         return;
     }
     if (batch_.Size() == 0) {
-        // Room for a full batch of triangles; pages are only taken as they are written.
+        // Room for a full batch of triangles; pages are only taken as they are written, or
+        // brought in ahead of the recording by the pool.
+        const bool fresh = batch_.Capacity() < 3 * kBatchLimit;
         batch_.Reserve(3 * kBatchLimit);
+        if (fresh) StartFaultingIn();
     }
     bool added = batch_.Add(corners_.data(), count, rasterPen, rasterBrush);
     if (!added && batch_.Size() > 0) {
@@ -204,6 +207,7 @@ void RasterSurface::Cut() {
 }
 
 void RasterSurface::StartLayer() {
+    FinishRendering();
     layerCut_ = 0;
     cut_ = kBatchLimit;
     QImage* image = Target();
@@ -269,7 +273,27 @@ void RasterSurface::Flush() {
     fallback_.reset();
 }
 
+void RasterSurface::StartFaultingIn() {
+    // Only before any drawing of this paint is handed out: the pool is idle then, while
+    // otherwise the tasks would run here.
+    if (layering_ || rendering_.Size() != 0 || RasterThreads() < 2) return;
+    // Parts of about 2 MB, a large page each.
+    constexpr int kParts = static_cast<int>(3 * kBatchLimit * sizeof(raster::Point) >> 21);
+    faultingEnds_.store(false, std::memory_order_relaxed);
+    // The room as it is now: should the batch outgrow it, bringing in the old place is
+    // harmless.
+    faultIn_ = [this, room = batch_.PointRoom()](int part) {
+        if (!faultingEnds_.load(std::memory_order_relaxed)) {
+            raster::PlainBuffer<raster::Point>::FaultIn(room, static_cast<std::size_t>(part),
+                                                        kParts);
+        }
+    };
+    parallel::SharedWorkerPool().Start(kParts, faultIn_);
+}
+
 void RasterSurface::FinishRendering() {
+    // A small paint that ends early does not wait for room it never needed.
+    faultingEnds_.store(true, std::memory_order_relaxed);
     parallel::SharedWorkerPool().Finish();
     rendering_.Clear();
 }

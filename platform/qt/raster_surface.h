@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -67,7 +68,10 @@ private:
     // marking what it draws in `drawn` if given, and noting when it ends in bandEnds_.
     void StartBands(const raster::Surface& surface, const std::vector<int>& edges,
                     raster::Coverage* drawn = nullptr);
-    // Waits until the batch handed out is in the image.
+    // Room for a batch just taken is brought in by the pool while this thread records into it,
+    // when the pool has nothing else of this paint's to do.
+    void StartFaultingIn();
+    // Waits until the batch handed out is in the image, and ends the faulting in.
     void FinishRendering();
     QImage* Target() const;
     QPainterSurface& Fallback();
@@ -96,6 +100,10 @@ private:
     PenStyle lastPen_{};
     COLORREF lastBrush_ = 0;
     std::unique_ptr<QPainterSurface> fallback_;
+    // Bringing in fresh room for the batch: the task, and whether the parts not yet begun are
+    // left.
+    std::function<void(int)> faultIn_;
+    std::atomic<bool> faultingEnds_{false};
 };
 
 // How many threads draw a batch: those of the worker pool.

@@ -72,6 +72,33 @@ public:
         return true;
     }
     bool PushBack(const T& value) { return Append(&value, 1); }
+    // The storage's place and size, for FaultIn.
+    struct Room {
+        std::uintptr_t begin = 0;
+        std::size_t bytes = 0;
+    };
+    Room Storage() const {
+        return Room{reinterpret_cast<std::uintptr_t>(data_), capacity_ * sizeof(T)};
+    }
+    // Brings in the pages of part `part` of `parts` equal parts of the room, keeping what they
+    // hold, so that writes there later find them in memory. Safe beside writes to the same
+    // storage, and even once the storage has moved: the call changes no byte of memory. Where
+    // the system lacks it, the pages come in as they are written.
+    static void FaultIn(Room room, std::size_t part, std::size_t parts) {
+        if (parts == 0 || part >= parts || room.begin == 0) return;
+        constexpr std::uintptr_t kPage = 4096;
+        const std::size_t share = room.bytes / parts;
+        const std::uintptr_t from = (room.begin + share * part + kPage - 1) & ~(kPage - 1);
+        const std::uintptr_t to =
+            (part + 1 == parts ? room.begin + room.bytes : room.begin + share * (part + 1)) &
+            ~(kPage - 1);
+#if defined(MADV_POPULATE_WRITE)
+        if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+        (void)from;
+        (void)to;
+#endif
+    }
     // Cuts the size back to `count`, no more than it is.
     void Shrink(std::size_t count) { size_ = count < size_ ? count : size_; }
     void Clear() { size_ = 0; }

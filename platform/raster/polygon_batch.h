@@ -54,6 +54,9 @@ public:
     }
     // Room for so many points, so a large batch grows without being copied.
     void Reserve(std::size_t points);
+    // Where the room for points lies, to be brought in by PlainBuffer's FaultIn while
+    // polygons are added on another thread: fresh room then costs the recording no faults.
+    PlainBuffer<Point>::Room PointRoom() const { return points_.Storage(); }
 
     // Draws every recorded polygon into the whole surface, in bandCount bands of rows.
     void Render(const Surface& surface, int bandCount) const;
