@@ -60,8 +60,8 @@ public:
     // After a load that failed: the rows listed while it read are taken out of the table.
     void WithdrawListing(HWND hwndList);
     // One row per whole triangle of the scene, as loaded, after those listed while loading;
-    // true.
-    bool FillVertexTable(HWND hwndList);
+    // true. The tasks of `beside`, if any, may run on the worker pool meanwhile.
+    bool FillVertexTable(HWND hwndList, LoadCompanion* beside = nullptr);
 
 private:
     bool fileChosen_;

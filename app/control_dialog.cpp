@@ -46,8 +46,11 @@ void LoadChosenFile(HWND hwnd) {
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);
     }
-    viewerFlags.FillVertexTable(viewerFlags.hwndList());
-    PrepareStaging();
+    // The staging list is readied for the first transform by the pool while the last rows
+    // are listed.
+    StagingPreparation staging(scene, stagingList);
+    viewerFlags.FillVertexTable(viewerFlags.hwndList(), &staging);
+    staging.Finish();
     viewerFlags.setPictureReady(true);
     // Until now every paint of the main window left it blank; this one draws the picture.
     InvalidateRect(appContext.hwndMain(), nullptr, TRUE);

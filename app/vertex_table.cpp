@@ -152,7 +152,7 @@ void VertexTableFill::Own() {
     }
 }
 
-void VertexTableFill::Rest() {
+void VertexTableFill::Rest(LoadCompanion* beside) {
     const int triangles = scene.TriangleCount();
     if (!HaveRing()) {
         // Without room for the ring, each row is formatted here as it is sent.
@@ -168,8 +168,17 @@ void VertexTableFill::Rest() {
     for (;;) {
         const int tasks = Plan(static_cast<std::size_t>(triangles));
         if (!growing_ || (tasks == 0 && sent_ == formatted_)) break;
+        const int side = beside != nullptr ? beside->Plan(static_cast<std::size_t>(triangles)) : 0;
         pool.Run(
-            tasks, [this](int index) { Task(index); }, [this] { Own(); });
+            tasks + side,
+            [this, tasks, beside](int index) {
+                if (index < tasks) {
+                    Task(index);
+                } else {
+                    beside->Task(index - tasks);
+                }
+            },
+            [this] { Own(); });
     }
 }
 
@@ -209,11 +218,11 @@ void ViewerFlags::WithdrawListing(HWND hwndList) {
     }
 }
 
-bool ViewerFlags::FillVertexTable(HWND hwndList) {
+bool ViewerFlags::FillVertexTable(HWND hwndList, LoadCompanion* beside) {
     // The listing the load began goes on; another table is listed from its first row. A fill
     // takes memory only once it lists.
     const std::unique_ptr<VertexTableFill> begun = std::move(listing_);
     VertexTableFill fresh(hwndList);
-    (begun != nullptr && begun->Lists(hwndList) ? *begun : fresh).Rest();
+    (begun != nullptr && begun->Lists(hwndList) ? *begun : fresh).Rest(beside);
     return true;
 }

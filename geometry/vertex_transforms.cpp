@@ -16,11 +16,16 @@ constexpr std::size_t kPageBytes = 4096;
 
 // Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
 // enough to share.
+std::size_t PartsFor(std::size_t count) {
+    return std::min<std::size_t>(
+        count / kVerticesPerPart + 1,
+        4 * static_cast<std::size_t>(parallel::SharedWorkerPool().Threads()));
+}
+
 template <typename Work>
 void ForParts(std::size_t count, Work&& work) {
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
-    const std::size_t parts = std::min<std::size_t>(count / kVerticesPerPart + 1,
-                                                    4 * static_cast<std::size_t>(pool.Threads()));
+    const std::size_t parts = PartsFor(count);
     if (parts <= 1) {
         work(std::size_t{0}, count);
         return;
@@ -95,24 +100,57 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& sta
 }
 
 void PrepareStaging(const Scene& target, VertexList& staging) {
-    staging.clear();
+    StagingPreparation(target, staging).Finish();
+}
+
+StagingPreparation::StagingPreparation(const Scene& target, VertexList& staging)
+    : staging_(staging) {
+    staging_.clear();
     try {
-        staging.resize(target.Vertices().size());
+        staging_.resize(target.Vertices().size());
     } catch (const std::bad_alloc&) {
         // The transforms then work in place, as they do whenever the staging list cannot be had.
-        VertexList().swap(staging);
+        VertexList().swap(staging_);
         return;
     }
+    parts_ = static_cast<int>(PartsFor(staging_.size()));
+}
+
+StagingPreparation::~StagingPreparation() { Finish(); }
+
+int StagingPreparation::Plan(std::size_t) {
+    if (handedOut_ || finished_) return 0;
+    handedOut_ = true;
+    return parts_;
+}
+
+void StagingPreparation::Task(int part) {
     // A write to each page brings it in; the system clears it, so writing it whole would only
     // go over the memory once more.
-    volatile char* const block = reinterpret_cast<char*>(staging.data());
-    ForParts(staging.size(), [&](std::size_t begin, std::size_t end) {
-        const std::size_t first = (begin * sizeof(Vertex) + kPageBytes - 1) / kPageBytes;
-        for (std::size_t at = first * kPageBytes; at < end * sizeof(Vertex); at += kPageBytes) {
-            block[at] = 0;
+    const std::size_t count = staging_.size();
+    const auto p = static_cast<std::size_t>(part);
+    const auto parts = static_cast<std::size_t>(parts_);
+    const std::size_t begin = count * p / parts;
+    const std::size_t end = count * (p + 1) / parts;
+    volatile char* const block = reinterpret_cast<char*>(staging_.data());
+    const std::size_t first = (begin * sizeof(Vertex) + kPageBytes - 1) / kPageBytes;
+    for (std::size_t at = first * kPageBytes; at < end * sizeof(Vertex); at += kPageBytes) {
+        block[at] = 0;
+    }
+}
+
+void StagingPreparation::Finish() {
+    if (finished_) return;
+    if (!handedOut_ && parts_ > 0) {
+        handedOut_ = true;
+        if (parts_ == 1) {
+            Task(0);
+        } else {
+            parallel::SharedWorkerPool().Run(parts_, [this](int part) { Task(part); });
         }
-    });
-    VertexList().swap(staging);
+    }
+    finished_ = true;
+    VertexList().swap(staging_);
 }
 
 void TurnLeft(Scene& target, VertexList& staging) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/matrix_transfer.h"
+#include "scene/load_companion.h"
 #include "scene/scene_model.h"
 
 // Where ApplyMatrixTransfer collects the new vertices; empty between transforms.
@@ -27,6 +28,29 @@ void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target);
 // of the model's size is brought into memory and released, so the allocator, which keeps the last
 // large block released, holds it in memory for the transforms to come. Leaves staging empty.
 void PrepareStaging(const Scene& target = scene, VertexList& staging = stagingList);
+
+// The same readying in parts, which the worker pool can run beside other work as a companion's
+// tasks (Own does nothing): the first Plan hands out every part, and Finish (or the destructor)
+// runs those not handed out and releases the list. Made once the model has its final size.
+class StagingPreparation final : public LoadCompanion {
+public:
+    StagingPreparation(const Scene& target, VertexList& staging);
+    ~StagingPreparation() override;
+    StagingPreparation(const StagingPreparation&) = delete;
+    StagingPreparation& operator=(const StagingPreparation&) = delete;
+
+    int Plan(std::size_t triangles) override;
+    void Task(int part) override;
+    void Own() override {}
+    // After the tasks handed out have run: the rest, then the list is released.
+    void Finish();
+
+private:
+    VertexList& staging_;
+    int parts_ = 0;
+    bool handedOut_ = false;
+    bool finished_ = false;
+};
 
 // About the z axis: on the screen, where y grows downwards, the picture turns
 // counter-clockwise about the origin.

@@ -12,6 +12,7 @@
 #include <new>
 
 #ifndef _WIN32
+#include "parallel/worker_pool.h"
 #include "tests/support/address_space.h"
 #endif
 
@@ -175,14 +176,29 @@ TEST(VertexTransforms, LeftoversInTheStagingListDoNotReachTheModel) {
     EXPECT_TRUE(staging.empty());
 }
 
+// At once, or in parts handed out as a companion's tasks and run on the pool: either way the
+// model is untouched, every part is handed out once, and the list is left empty.
 TEST(VertexTransforms, PreparingTheStagingListLeavesModelAndListAsTheyWere) {
-    Scene s = SceneOf({{1.0, 2.0, 3.0}, {-4.0, 5.0, 6.0}});
-    VertexList staging{{9.0, 9.0, 9.0}};
-    PrepareStaging(s, staging);
-    EXPECT_TRUE(staging.empty());
-    EXPECT_EQ(staging.capacity(), 0U);
-    ExpectSameBits(s.At(0), {1.0, 2.0, 3.0});
-    ExpectSameBits(s.At(1), {-4.0, 5.0, 6.0});
+    Scene s;
+    for (int i = 0; i < 300'000; ++i) s.Append({1.0 * i, 2.0, -3.0 * i});
+    for (const bool asCompanion : {false, true}) {
+        SCOPED_TRACE(asCompanion ? "as a companion" : "at once");
+        VertexList staging{{9.0, 9.0, 9.0}};
+        if (asCompanion) {
+            StagingPreparation preparation(s, staging);
+            const int parts = preparation.Plan(0);
+            EXPECT_GT(parts, 0);
+            EXPECT_EQ(preparation.Plan(0), 0);
+            parallel::SharedWorkerPool().Run(parts, [&](int part) { preparation.Task(part); });
+            preparation.Finish();
+        } else {
+            PrepareStaging(s, staging);
+        }
+        EXPECT_TRUE(staging.empty());
+        EXPECT_EQ(staging.capacity(), 0U);
+        ASSERT_EQ(s.Count(), 300'000);
+        for (int i = 0; i < s.Count(); i += 997) ExpectSameBits(s.At(i), {1.0 * i, 2.0, -3.0 * i});
+    }
 }
 
 // Without room for the staging list the vertices are rewritten where they are, with the same
