@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "app/app_state.h"
 #include "app/coordinate_text.h"
@@ -108,18 +107,17 @@ int WholeTriangles(std::size_t triangles) {
 VertexTableFill::VertexTableFill(HWND hwndList) : hwndList_(hwndList) {}
 
 bool VertexTableFill::HaveRing() {
-    if (ring_.empty() && !ringRefused_) {
-        try {
-            ring_.resize(static_cast<std::size_t>(kRingRows) * kRowText);
-        } catch (const std::bad_alloc&) {
-            ringRefused_ = true;
-        }
+    if (ring_ == nullptr && !ringRefused_) {
+        // Left unwritten: each slot is formatted before it is sent, and clearing 9 MB here, on
+        // the loading thread, would only delay the listing.
+        ring_.reset(new (std::nothrow) char[static_cast<std::size_t>(kRingRows) * kRowText]);
+        ringRefused_ = ring_ == nullptr;
     }
-    return !ring_.empty();
+    return ring_ != nullptr;
 }
 
 char* VertexTableFill::RowText(int row) {
-    return ring_.data() + static_cast<std::size_t>(row % kRingRows) * kRowText;
+    return ring_.get() + static_cast<std::size_t>(row % kRingRows) * kRowText;
 }
 
 int VertexTableFill::Plan(std::size_t triangles) {

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "scene/load_companion.h"
 #include "scene/scene_model.h"
@@ -34,7 +34,7 @@ private:
     bool HaveRing();
 
     HWND hwndList_;
-    std::vector<char> ring_;  // without it, rows are formatted one by one as they are sent
+    std::unique_ptr<char[]> ring_;  // without it, rows are formatted one by one as they are sent
     bool ringRefused_ = false;
     const Vertex* vertices_ = nullptr;
     int sent_ = 0;       // rows in the list view
