@@ -66,6 +66,9 @@ int FaultAhead::PlanOwnTasks() {
     }
     const std::size_t used = vertices_.size() * sizeof(Vertex);
     const std::size_t room = vertices_.capacity() * sizeof(Vertex);
+    // A small list comes in as it is written. So does the reader's first reservation, which it
+    // replaces once the file's density shows how large the list will be.
+    if (room < kLeastRoom) return 0;
     const std::size_t from = std::max(touched_, used);
     const std::size_t to = std::min(room, used + kAheadBytes);
     if (block == nullptr || from >= to) return 0;

@@ -75,6 +75,8 @@ public:
     // Bytes kept faulted in ahead of the list's end, and the bytes of one task.
     static constexpr std::size_t kAheadBytes = std::size_t{8} << 20;
     static constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+    // A list with less room than this is left to fault its pages in itself.
+    static constexpr std::size_t kLeastRoom = std::size_t{16} << 20;
 
 private:
     int PlanOwnTasks() override;
