@@ -14,14 +14,15 @@ constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
 // The smallest page the system maps memory in.
 constexpr std::size_t kPageBytes = 4096;
 
-// Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
-// enough to share.
+// The parts a list of `count` vertices is shared out in: one for a small list.
 std::size_t PartsFor(std::size_t count) {
     return std::min<std::size_t>(
         count / kVerticesPerPart + 1,
         4 * static_cast<std::size_t>(parallel::SharedWorkerPool().Threads()));
 }
 
+// Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
+// enough to share.
 template <typename Work>
 void ForParts(std::size_t count, Work&& work) {
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
