@@ -11,8 +11,9 @@
 #include <limits>
 #include <new>
 
-#ifndef _WIN32
 #include "parallel/worker_pool.h"
+
+#ifndef _WIN32
 #include "tests/support/address_space.h"
 #endif
 
