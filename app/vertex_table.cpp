@@ -163,20 +163,13 @@ void VertexTableFill::Rest(LoadCompanion* beside) {
         return;
     }
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
-    for (;;) {
-        const int tasks = Plan(static_cast<std::size_t>(triangles));
-        if (!growing_ || (tasks == 0 && sent_ == formatted_)) break;
-        const int side = beside != nullptr ? beside->Plan(static_cast<std::size_t>(triangles)) : 0;
+    CompanionPair work(this, beside);
+    // A table that takes no more rows ends the listing before any more is handed out.
+    while (growing_) {
+        const int tasks = work.Plan(static_cast<std::size_t>(triangles));
+        if (tasks == 0 && sent_ == formatted_) break;
         pool.Run(
-            tasks + side,
-            [this, tasks, beside](int index) {
-                if (index < tasks) {
-                    Task(index);
-                } else {
-                    beside->Task(index - tasks);
-                }
-            },
-            [this] { Own(); });
+            tasks, [&work](int index) { work.Task(index); }, [&work] { work.Own(); });
     }
 }
 

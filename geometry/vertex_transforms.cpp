@@ -11,8 +11,6 @@ namespace {
 
 // Below this many vertices a model is done on the calling thread at once.
 constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
-// The smallest page the system maps memory in.
-constexpr std::size_t kPageBytes = 4096;
 
 // The parts a list of `count` vertices is shared out in: one for a small list.
 std::size_t PartsFor(std::size_t count) {
@@ -126,29 +124,23 @@ int StagingPreparation::Plan(std::size_t) {
 }
 
 void StagingPreparation::Task(int part) {
-    // A write to each page brings it in; the system clears it, so writing it whole would only
-    // go over the memory once more.
     const std::size_t count = staging_.size();
     const auto p = static_cast<std::size_t>(part);
     const auto parts = static_cast<std::size_t>(parts_);
-    const std::size_t begin = count * p / parts;
-    const std::size_t end = count * (p + 1) / parts;
-    volatile char* const block = reinterpret_cast<char*>(staging_.data());
-    const std::size_t first = (begin * sizeof(Vertex) + kPageBytes - 1) / kPageBytes;
-    for (std::size_t at = first * kPageBytes; at < end * sizeof(Vertex); at += kPageBytes) {
-        block[at] = 0;
-    }
+    FaultIn(count * p / parts, count * (p + 1) / parts);
+}
+
+void StagingPreparation::FaultIn(std::size_t begin, std::size_t end) {
+    char* const block = reinterpret_cast<char*>(staging_.data());
+    FaultInPages(block + begin * sizeof(Vertex), block + end * sizeof(Vertex));
 }
 
 void StagingPreparation::Finish() {
     if (finished_) return;
-    if (!handedOut_ && parts_ > 0) {
+    if (!handedOut_) {
         handedOut_ = true;
-        if (parts_ == 1) {
-            Task(0);
-        } else {
-            parallel::SharedWorkerPool().Run(parts_, [this](int part) { Task(part); });
-        }
+        ForParts(staging_.size(),
+                 [this](std::size_t begin, std::size_t end) { FaultIn(begin, end); });
     }
     finished_ = true;
     VertexList().swap(staging_);

@@ -46,6 +46,9 @@ public:
     void Finish();
 
 private:
+    // Vertices [begin, end) of the list.
+    void FaultIn(std::size_t begin, std::size_t end);
+
     VertexList& staging_;
     int parts_ = 0;
     bool handedOut_ = false;

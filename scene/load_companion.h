@@ -20,3 +20,31 @@ public:
     // On the loading thread, while the tasks and the reading run.
     virtual void Own() = 0;
 };
+
+// Two companions as one, either of which may be absent: the first's tasks, then the second's,
+// and their own work in the same order.
+class CompanionPair final : public LoadCompanion {
+public:
+    CompanionPair(LoadCompanion* first, LoadCompanion* second) : first_(first), second_(second) {}
+
+    int Plan(std::size_t triangles) override {
+        firstTasks_ = first_ != nullptr ? first_->Plan(triangles) : 0;
+        return firstTasks_ + (second_ != nullptr ? second_->Plan(triangles) : 0);
+    }
+    void Task(int index) override {
+        if (index < firstTasks_) {
+            first_->Task(index);
+        } else {
+            second_->Task(index - firstTasks_);
+        }
+    }
+    void Own() override {
+        if (first_ != nullptr) first_->Own();
+        if (second_ != nullptr) second_->Own();
+    }
+
+private:
+    LoadCompanion* first_;
+    LoadCompanion* second_;
+    int firstTasks_ = 0;
+};

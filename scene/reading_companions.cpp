@@ -5,33 +5,8 @@
 
 #include "scene/scene_file.h"
 
-namespace {
-
-// Pages are 4 KB or larger; a write to each faults it in.
-constexpr std::size_t kPageBytes = 4096;
-
-}  // namespace
-
-int ChainedCompanion::Plan(std::size_t triangles) {
-    innerTasks_ = inner_ != nullptr ? inner_->Plan(triangles) : 0;
-    return innerTasks_ + PlanOwnTasks();
-}
-
-void ChainedCompanion::Task(int index) {
-    if (index < innerTasks_) {
-        inner_->Task(index);
-    } else {
-        OwnTask(index - innerTasks_);
-    }
-}
-
-void ChainedCompanion::Own() {
-    if (inner_ != nullptr) inner_->Own();
-}
-
-ReadAhead::ReadAhead(SceneFile& file, LoadCompanion* inner, char* block, char* spare,
-                     std::size_t blockSize)
-    : ChainedCompanion(inner), file_(file), block_(block), spare_(spare), blockSize_(blockSize) {}
+ReadAhead::ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize)
+    : file_(file), block_(block), spare_(spare), blockSize_(blockSize) {}
 
 std::size_t ReadAhead::Next() {
     if (ahead_) {
@@ -46,18 +21,18 @@ std::size_t ReadAhead::Next() {
     return got_;
 }
 
-int ReadAhead::PlanOwnTasks() {
+int ReadAhead::Plan(std::size_t) {
     // The block being parsed may still be in the parser's hands: the read goes to the other.
     return ahead_ || stopped_ ? 0 : 1;
 }
 
-void ReadAhead::OwnTask(int) {
+void ReadAhead::Task(int) {
     got_ = file_.Read(spare_, blockSize_);
     aheadFailed_ = file_.Failed();
     ahead_ = true;
 }
 
-int FaultAhead::PlanOwnTasks() {
+int FaultAhead::Plan(std::size_t) {
     Vertex* const block = vertices_.data();
     if (block != block_) {
         // Storage moved: its pages are new.
@@ -80,9 +55,8 @@ int FaultAhead::PlanOwnTasks() {
     return static_cast<int>((bytes_ + kPieceBytes - 1) / kPieceBytes);
 }
 
-void FaultAhead::OwnTask(int index) {
+void FaultAhead::Task(int index) {
     const std::size_t begin = static_cast<std::size_t>(index) * kPieceBytes;
     const std::size_t end = std::min(bytes_, begin + kPieceBytes);
-    volatile char* const bytes = from_;
-    for (std::size_t at = begin; at < end; at += kPageBytes) bytes[at] = 0;
+    FaultInPages(from_ + begin, from_ + end);
 }

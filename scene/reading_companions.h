@@ -1,7 +1,8 @@
 // The reader's own work beside the parsing of a scene file, run by the pool while the loading
 // thread does the caller's work (listing the table): reading the next block of the file, and
-// faulting in the vertex list's pages just ahead of those the parser will write next. Each
-// wraps the companion it was given, whose tasks come first.
+// faulting in the vertex list's pages just ahead of those the parser will write next. Neither
+// has work of its own for the loading thread; the reader pairs them with the caller's companion
+// (CompanionPair).
 #pragma once
 
 #include <cstddef>
@@ -11,32 +12,12 @@
 
 class SceneFile;
 
-// A companion that adds tasks of its own after those of the one it wraps (which may be none).
-class ChainedCompanion : public LoadCompanion {
-public:
-    explicit ChainedCompanion(LoadCompanion* inner) : inner_(inner) {}
-
-    int Plan(std::size_t triangles) final;
-    void Task(int index) final;
-    void Own() final;
-
-protected:
-    // This companion's tasks beside the next part, and one of them.
-    virtual int PlanOwnTasks() = 0;
-    virtual void OwnTask(int index) = 0;
-
-private:
-    LoadCompanion* inner_;
-    int innerTasks_ = 0;
-};
-
 // Reads the file's next block on the pool while the parser works through the one before.
 // Where the parser shares nothing out, the blocks are read on the loading thread as needed.
-class ReadAhead final : public ChainedCompanion {
+class ReadAhead final : public LoadCompanion {
 public:
     // block and spare each hold blockSize bytes.
-    ReadAhead(SceneFile& file, LoadCompanion* inner, char* block, char* spare,
-              std::size_t blockSize);
+    ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize);
 
     // The block to parse now (valid after Next) and its bytes: the one read ahead if there is
     // one, otherwise read here; 0 at the end of the file or after a read error.
@@ -48,10 +29,11 @@ public:
     // text has ended does not count, as a file read block by block would not have got there.
     bool Failed() const { return failed_; }
 
-private:
-    int PlanOwnTasks() override;
-    void OwnTask(int index) override;
+    int Plan(std::size_t triangles) override;
+    void Task(int index) override;
+    void Own() override {}
 
+private:
     SceneFile& file_;
     char* block_;
     char* spare_;
@@ -63,14 +45,11 @@ private:
     bool stopped_ = false;
 };
 
-// Touches the pages of the vertex list's spare room a little ahead of its end, so that the
-// parser's copies into it, and the loading thread's writes among them, find them in memory:
-// a fresh page costs a fault and the clearing of its bytes, and a large page may first have to
-// be put together by the system.
-class FaultAhead final : public ChainedCompanion {
+// Faults in the pages of the vertex list's spare room a little ahead of its end, so that the
+// parser's copies into it, and the loading thread's writes among them, find them in memory.
+class FaultAhead final : public LoadCompanion {
 public:
-    FaultAhead(VertexList& vertices, LoadCompanion* inner)
-        : ChainedCompanion(inner), vertices_(vertices) {}
+    explicit FaultAhead(VertexList& vertices) : vertices_(vertices) {}
 
     // Bytes kept faulted in ahead of the list's end, and the bytes of one task.
     static constexpr std::size_t kAheadBytes = std::size_t{8} << 20;
@@ -78,10 +57,11 @@ public:
     // A list with less room than this is left to fault its pages in itself.
     static constexpr std::size_t kLeastRoom = std::size_t{16} << 20;
 
-private:
-    int PlanOwnTasks() override;
-    void OwnTask(int index) override;
+    int Plan(std::size_t triangles) override;
+    void Task(int index) override;
+    void Own() override {}
 
+private:
     VertexList& vertices_;
     const Vertex* block_ = nullptr;  // the list's storage when last planned
     std::size_t touched_ = 0;        // bytes of it faulted in from its start

@@ -68,7 +68,7 @@ void RollBack(Scene& target, std::size_t loadStart, const Vertex& atFirstBefore)
 // The body of a load whose memory may run out at any growth of the vertex list.
 bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, char* block,
                     char* spare) {
-    ReadAhead reads(file, companion, block, spare, kSceneReadBlockSize);
+    ReadAhead reads(file, block, spare, kSceneReadBlockSize);
     std::size_t got = reads.Next();
     if (reads.Failed()) {
         return false;
@@ -82,8 +82,11 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, ch
         vertices.reserve(loadStart + static_cast<std::size_t>(firstBlock / kTypicalBytesPerVertex));
 
         ParallelSceneParser parser(target, parallel::SharedWorkerPool());
-        FaultAhead pages(vertices, &reads);
-        parser.SetCompanion(&pages);
+        FaultAhead pages(vertices);
+        CompanionPair readerWork(&reads, &pages);
+        // The caller's tasks first, as the reader's own come to little.
+        CompanionPair beside(companion, &readerWork);
+        parser.SetCompanion(&beside);
         while (got > 0 && parser.Feed(reads.block(), got)) {
             // The density of the bytes parsed so far; the parser may still hold some back.
             ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
