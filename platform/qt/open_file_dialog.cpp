@@ -2,10 +2,11 @@
 
 #include "platform/text/ansi_text.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <cstring>
 
@@ -42,7 +43,11 @@ QString FilterDescription(const QString& nameFilter) {
     return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
 }
 
-BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
+OpenFileDialogs::~OpenFileDialogs() { delete closed_.data(); }
+
+BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
+    // The last dialog's settings reach the disk before this one reads them.
+    delete closed_.data();
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -64,7 +69,14 @@ BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
 
     bool accepted = dialog->exec() == QDialog::Accepted;
     QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
-    delete dialog.data();
+    if (dialog) {
+        // The completer's list of names may still be open, holding the keyboard; it would
+        // have gone with the dialog.
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+            if (completer->popup()) completer->popup()->hide();
+        }
+        closed_ = dialog;
+    }
     if (!accepted || chosen.isEmpty()) return FALSE;
 
     QByteArray path = QFile::encodeName(chosen.front());
