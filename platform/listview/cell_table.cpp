@@ -60,6 +60,23 @@ void CellTable::DeleteAllRows() {
     texts_ = TextPool();
     width_ = 1;
     rows_ = 0;
+    usesCounted_ = false;
+}
+
+template <typename Number>
+void CellTable::CountUsesAt() {
+    const std::size_t count = CellCount();
+    for (std::size_t i = 0; i < count; ++i) texts_.Use(CellAt<Number>(i));
+}
+
+void CellTable::CountUses() {
+    texts_.ForgetUses();
+    switch (width_) {
+    case 1: CountUsesAt<std::uint8_t>(); break;
+    case 2: CountUsesAt<std::uint16_t>(); break;
+    default: CountUsesAt<std::uint32_t>(); break;
+    }
+    usesCounted_ = true;
 }
 
 bool CellTable::ReserveSlot() {

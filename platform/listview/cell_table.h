@@ -133,11 +133,22 @@ private:
     template <typename Number>
     void PlaceKnownAt(std::size_t index, std::uint32_t number) {
         const std::uint32_t old = CellAt<Number>(index);
+        // Until a cell that holds a text is given another, every stored text is in a cell and
+        // none may go: a table filled once, as most are, is never counted.
+        if (old == 0 && !usesCounted_) {
+            PutCellAt<Number>(index, number);
+            return;
+        }
         if (old == number) return;
+        if (!usesCounted_) CountUses();
         PutCellAt<Number>(index, number);
         texts_.Use(number);
         texts_.Leave(old);
     }
+    // Counts the cells that use each text, from now on kept up to date.
+    void CountUses();
+    template <typename Number>
+    void CountUsesAt();
     bool AppendRowWithNewText(const char* text);
     bool SetCStringAnyText(int row, int slot, const char* text);
     // Puts the text, whose number is given or kNone when it is new, into the cell.
@@ -150,6 +161,7 @@ private:
     int width_ = 1;
     int rows_ = 0;
     int slots_ = 1;
+    bool usesCounted_ = false;  // whether texts_ knows how many cells use each text
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/listview/text_pool.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -242,6 +243,8 @@ void TextPool::Drop(std::uint32_t number) {
     free_[freed] = number;
     if (abandoned_ > kCompactionFloor && abandoned_ > arena_.size() - abandoned_) Compact();
 }
+
+void TextPool::ForgetUses() { std::fill(users_.data(), users_.data() + users_.size(), 0u); }
 
 std::string_view TextPool::Text(std::uint32_t number) const {
     if (number >= offsets_.size() || arena_.size() == 0) return {};

@@ -133,13 +133,16 @@ public:
     // Stores a text that Find does not know, with no users yet; kNone when memory runs out. The
     // text may lie in this pool's own storage.
     std::uint32_t Add(std::string_view text);
-    // One more, or one fewer, cell uses the text; at no users left the text goes.
+    // One more, or one fewer, cell uses the text; at no users left the text goes. A pool whose
+    // owner does not count uses keeps every text.
     void Use(std::uint32_t number) {
         if (number != 0) ++users_[number];
     }
     void Leave(std::uint32_t number) {
         if (number != 0 && --users_[number] == 0) Drop(number);
     }
+    // Every text's count of users back to none, for its owner to count them afresh.
+    void ForgetUses();
 
     std::string_view Text(std::uint32_t number) const;
     // Distinct texts stored, the empty one included.

@@ -137,6 +137,40 @@ TEST(CellTable, TextsNoCellUsesAreDroppedAndTheirNumbersGivenAgain) {
               Numbered(last) + std::string(last % 300, '.'));
 }
 
+// A table filled once counts no uses; the first cell given another text counts them all, and
+// from then on a text goes with the last cell that held it, not before.
+TEST(CellTable, UsesCountedAtTheFirstChangeDropEachTextWithItsLastCell) {
+    CellTable table = TableOf(3, 3);
+    // "a" in three cells, in rows appended and in rows inserted; "b" in two, "c" in one.
+    const char* const texts[3][3] = {{"a", "b", "c"}, {"b", "a", ""}, {"a", "", ""}};
+    for (int r = 0; r < 3; ++r) {
+        for (int s = 0; s < 3; ++s) ASSERT_TRUE(table.SetCString(r, s, texts[r][s]));
+    }
+    ASSERT_TRUE(table.AppendRow("a"));
+    ASSERT_TRUE(table.SetCString(3, 1, "c"));
+    EXPECT_EQ(table.DistinctTexts(), 4u);
+
+    struct Change {
+        int row, slot;
+        const char* text;
+        std::size_t distinct;  // texts held afterwards, the empty one included
+    };
+    for (const Change change :
+         {Change{0, 2, "", 4},   // "c" still in (3, 1)
+          Change{3, 1, "b", 3},  // the last "c" goes
+          Change{0, 0, "", 3}, Change{1, 1, "", 3}, Change{2, 0, "", 3},
+          Change{3, 0, "", 2},  // the fourth "a" was the last
+          Change{0, 1, "d", 3}, Change{1, 0, "d", 3}, Change{3, 1, "", 2}}) {  // the last "b" goes
+        ASSERT_TRUE(table.SetCString(change.row, change.slot, change.text));
+        EXPECT_EQ(table.DistinctTexts(), change.distinct)
+            << change.row << ", " << change.slot << " to \"" << change.text << '"';
+        EXPECT_EQ(table.Text(change.row, change.slot), change.text);
+    }
+    EXPECT_EQ(table.Text(0, 1), "d");
+    EXPECT_EQ(table.Text(1, 0), "d");
+    EXPECT_EQ(table.CellWidth(), 1);
+}
+
 TEST(CellTable, TextTakenFromTheTableItselfSurvivesItsGrowth) {
     CellTable table = TableOf(2, 2);
     ASSERT_TRUE(table.SetText(0, 0, std::string(300, 'q') + "tail"));
