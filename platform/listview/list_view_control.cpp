@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -37,6 +38,14 @@ ListViewControl::ListViewControl(QWidget* parent)
             view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         return view->fontMetrics().horizontalAdvance(text) <=
                view->visualRect(index).width() - 2 * margin;
+    });
+    // The rows of a fill come in one batch, which gives the view a scroll bar: laid out at
+    // once, the view shows it before its first paint of the rows, instead of painting them
+    // again, narrower, once the scroll bar's queued showing comes round.
+    model_->SetRowsAnnounced([view = view_] {
+        if (!view) return;
+        view->doItemsLayout();
+        QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
     });
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -94,6 +94,7 @@ void ListViewModel::Flush() {
         beginInsertRows(QModelIndex(), announcedRows_, rows() - 1);
         announcedRows_ = rows();
         endInsertRows();
+        if (rowsAnnounced_) rowsAnnounced_();
     }
     flushing_ = false;
 }

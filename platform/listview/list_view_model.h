@@ -64,6 +64,10 @@ public:
     // is offered whole as the cell's tooltip.
     using TextFits = std::function<bool(const QModelIndex& index, const QString& text)>;
     void SetTextFits(TextFits fits) { textFits_ = std::move(fits); }
+    // Called once rows appended at the end have been announced to the views.
+    void SetRowsAnnounced(std::function<void()> announced) {
+        rowsAnnounced_ = std::move(announced);
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -88,6 +92,7 @@ private:
     CellTable cells_;
     std::vector<QString> headers_;
     TextFits textFits_;
+    std::function<void()> rowsAnnounced_;
     int announcedRows_ = 0;
     int changedFirst_ = -1;  // announced rows changed since the last flush, first to last
     int changedLast_ = -1;

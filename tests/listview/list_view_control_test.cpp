@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -471,6 +472,29 @@ TEST(ListViewControl, AnInsertWithoutRoomFailsAndKeepsTheRowsStored) {
     EXPECT_EQ(list.cellText(stored, 0).toStdString(), "ok");
     TurnEventLoop();
     EXPECT_EQ(ViewOf(list)->model()->rowCount(), stored + 1);
+}
+
+// Rows that overflow the view, announced in one batch, bring the scroll bar with them: the
+// view's first paint of the rows is at its final width, not followed by a second, narrower
+// one when a queued showing of the scroll bar comes round.
+TEST(ListViewControl, ABatchOfRowsBringsTheScrollBarBeforeTheViewPaintsThem) {
+    ListViewControl list(nullptr);
+    InsertColumn(list, 0, "x:=");
+    QTableView* view = ViewOf(list);
+    view->resize(200, 150);
+    view->show();
+    TurnEventLoop();
+    ASSERT_FALSE(view->verticalScrollBar()->isVisible());
+    const int width = view->viewport()->width();
+    for (int row = 0; row < 500; ++row) InsertItem(list, row, "7.");
+    // The batch announced as the view's own asking for more rows does it, with no other event
+    // handled in between.
+    QAbstractItemModel* model = view->model();
+    ASSERT_TRUE(model->canFetchMore(QModelIndex()));
+    model->fetchMore(QModelIndex());
+    EXPECT_EQ(model->rowCount(), 500);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_LT(view->viewport()->width(), width);
 }
 
 TEST(ListViewControl, ACellCutShortShowsItsWholeTextAsATooltip) {
