@@ -42,7 +42,7 @@ bool ParallelSceneParser::Feed(const char* data, std::size_t size) {
             try {
                 window_.reserve(windowBytes_);
             } catch (const std::bad_alloc&) {
-                GoAlone(0);
+                GoAlone(window_.data(), window_.size(), 0);
                 return sequential_.Feed(data, size);
             }
         }
@@ -51,17 +51,57 @@ bool ParallelSceneParser::Feed(const char* data, std::size_t size) {
         data += take;
         size -= take;
         if (window_.size() == windowFill_) {
-            TakeWindow(false);
+            const std::size_t used = TakeWindow(window_.data(), window_.size(), false);
             windowFill_ = windowBytes_;
             if (alone_) return sequential_.Feed(data, size);
+            window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(used));
         }
     }
     return !sequential_.Ended();
 }
 
-void ParallelSceneParser::GoAlone(std::size_t from) {
+bool ParallelSceneParser::FeedInPlace(char* data, std::size_t size, std::size_t headroom) {
+    if (pool_.Threads() == 1 || alone_ || sequential_.Ended()) return Feed(data, size);
+    fed_ += size;
+    // The bytes held back from the last window, a token cut short, go in front of the block;
+    // should they not fit there, the block goes after them instead.
+    const char* bytes;
+    std::size_t span;
+    const bool inPlace = window_.size() <= headroom;
+    if (inPlace) {
+        char* const begin = data - window_.size();
+        if (!window_.empty()) std::memcpy(begin, window_.data(), window_.size());
+        bytes = begin;
+        span = window_.size() + size;
+        window_.clear();
+    } else {
+        try {
+            window_.insert(window_.end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+            GoAlone(window_.data(), window_.size(), 0);
+            return sequential_.Feed(data, size);
+        }
+        bytes = window_.data();
+        span = window_.size();
+    }
+    const std::size_t used = TakeWindow(bytes, span, false);
+    windowFill_ = windowBytes_;
+    if (alone_) return !sequential_.Ended();
+    if (!inPlace) {
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(used));
+        return !sequential_.Ended();
+    }
+    try {
+        window_.assign(bytes + used, bytes + span);
+    } catch (const std::bad_alloc&) {
+        GoAlone(bytes, span, used);
+    }
+    return !sequential_.Ended();
+}
+
+void ParallelSceneParser::GoAlone(const char* bytes, std::size_t size, std::size_t from) {
     alone_ = true;
-    if (from < window_.size()) sequential_.Feed(window_.data() + from, window_.size() - from);
+    if (from < size) sequential_.Feed(bytes + from, size - from);
     window_ = std::vector<char>();
     chunks_ = std::vector<Chunk>();
     placements_ = std::vector<Placement>();
@@ -70,7 +110,7 @@ void ParallelSceneParser::GoAlone(std::size_t from) {
 }
 
 void ParallelSceneParser::Finish() {
-    if (pool_.Threads() > 1 && !alone_) TakeWindow(true);
+    if (pool_.Threads() > 1 && !alone_) TakeWindow(window_.data(), window_.size(), true);
     sequential_.Finish();
     window_ = std::vector<char>();
     chunks_ = std::vector<Chunk>();
@@ -78,13 +118,9 @@ void ParallelSceneParser::Finish() {
     numbersRoom_ = 0;
 }
 
-void ParallelSceneParser::TakeWindow(bool last) {
-    if (sequential_.Ended()) {
-        window_.clear();
-        return;
-    }
-    const char* bytes = window_.data();
-    const std::size_t size = window_.size();
+std::size_t ParallelSceneParser::TakeWindow(const char* bytes, std::size_t size, bool last) {
+    if (sequential_.Ended() || size == 0) return size;
+    span_ = bytes;
     std::size_t from = 0;
     // A token open since the last window is read to its end by the sequential parser.
     if (sequential_.TokenOpen()) {
@@ -123,8 +159,8 @@ void ParallelSceneParser::TakeWindow(bool last) {
         }
         placements_.reserve(count);
     } catch (const std::bad_alloc&) {
-        GoAlone(from);
-        return;
+        GoAlone(bytes, size, from);
+        return size;
     }
     // A last chunk that ends in a token is left to the sequential parser, which holds it open.
     const bool openEnd = count > 0 && !IsSpace(bytes[chunks_[count - 1].end - 1]);
@@ -184,7 +220,7 @@ void ParallelSceneParser::TakeWindow(bool last) {
         std::memcpy(coordinates + place.coordinate * sizeof(double), chunks_[place.chunk].numbers,
                     place.count * sizeof(double));
     });
-    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(cut));
+    return cut;
 }
 
 // Reads the chunk's tokens to numbers as SceneTextParser does, stopping at the first token that
@@ -197,8 +233,8 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
     double* const limit = first + chunk.room;
     double* out = first;
     chunk.count = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(window_.data()) + chunk.begin;
-    const auto* const end = reinterpret_cast<const unsigned char*>(window_.data()) + chunk.end;
+    const auto* p = reinterpret_cast<const unsigned char*>(span_) + chunk.begin;
+    const auto* const end = reinterpret_cast<const unsigned char*>(span_) + chunk.end;
     for (;;) {
         while (p != end && IsIn(kSpaceBytes, *p)) ++p;
         if (p == end) break;

@@ -1,13 +1,15 @@
 // The scene parser spread over the worker pool, with the contract of SceneTextParser (and its
-// result, to the bit): the bytes are gathered into a window of a megabyte, the window is
-// cut after whitespace into chunks, and the pool reads each chunk's tokens into numbers. Then,
-// in file order, a chunk of nothing but numbers that falls inside "[triangles]" lands in the
-// vertex list as coordinates, copied by the pool into the places worked out for it; one that
-// falls outside every section is passed over; every other chunk (one holding a header, a "//",
-// a 0x1A or NUL byte, or falling inside another section) goes to a SceneTextParser, which also
-// keeps the state between chunks. Where the window or the numbers cannot have memory, the rest
-// of the file goes to the SceneTextParser alone, which needs none. Files are headers and then long runs of numbers, so nearly
-// all of the bytes take the parallel path.
+// result, to the bit): the bytes are gathered into a window of a megabyte (or a block fed in
+// place is the window, with the few bytes the last one held back put in front of it), the
+// window is cut after whitespace into chunks, and the pool reads each chunk's tokens into
+// numbers. Then, in file order, a chunk of nothing but numbers that falls inside "[triangles]"
+// lands in the vertex list as coordinates, copied by the pool into the places worked out for
+// it; one that falls outside every section is passed over; every other chunk (one holding a
+// header, a "//", a 0x1A or NUL byte, or falling inside another section) goes to a
+// SceneTextParser, which also keeps the state between chunks. Where the window or the numbers
+// cannot have memory, the rest of the file goes to the SceneTextParser alone, which needs none.
+// Files are headers and then long runs of numbers, so nearly all of the bytes take the
+// parallel path.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,9 @@ public:
     // A window small enough that a companion keeps pace with it in little memory.
     static constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
     static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
+    // The first window is small, so that the vertices of a file show its density early; fed in
+    // place, the first block is best of this size.
+    static constexpr std::size_t kFirstWindowBytes = 4 * kChunkBytes;
 
     ParallelSceneParser(Scene& target, parallel::WorkerPool& pool,
                         std::size_t windowBytes = kWindowBytes,
@@ -34,6 +39,10 @@ public:
     void SetCompanion(LoadCompanion* companion) { companion_ = companion; }
     // As SceneTextParser::Feed; the end of the text may be noticed a window later.
     bool Feed(const char* data, std::size_t size);
+    // The same for a block that is parsed where it lies, as one window, without being copied:
+    // the parser may write the `headroom` bytes in front of it, and reads it only until this
+    // returns. Blocks fed this way are best of a window's size.
+    bool FeedInPlace(char* data, std::size_t size, std::size_t headroom);
     void Finish();
     // Bytes fed so far that have been parsed, those still held in the window not counted: what
     // the vertices so far have come from.
@@ -56,10 +65,12 @@ private:
         std::size_t coordinate;  // where the first goes, counted in doubles of the vertex list
     };
 
-    // Takes the window's bytes up to its last whitespace, or all of them at the end.
-    void TakeWindow(bool last);
-    // For want of memory, the rest of the file goes to the sequential parser alone.
-    void GoAlone(std::size_t from);
+    // Takes the window's bytes up to its last whitespace, or all of them at the end; gives the
+    // bytes taken.
+    std::size_t TakeWindow(const char* bytes, std::size_t size, bool last);
+    // For want of memory, the window's bytes from `from` and the rest of the file go to the
+    // sequential parser alone.
+    void GoAlone(const char* bytes, std::size_t size, std::size_t from);
     void ReadChunk(Chunk& chunk);
 
     Scene& target_;
@@ -68,9 +79,10 @@ private:
     SceneTextParser sequential_;
     std::size_t windowBytes_;
     std::size_t chunkBytes_;
+    // The bytes gathered for the next window; fed in place, only those held back from the last.
     std::vector<char> window_;
-    // The first window is small, so that the vertices of a file show its density early.
-    std::size_t windowFill_;
+    const char* span_ = nullptr;  // the bytes of the window being taken
+    std::size_t windowFill_;      // the bytes that make the next window full
     bool alone_ = false;
     std::uint64_t fed_ = 0;
     std::vector<Chunk> chunks_;

@@ -5,17 +5,23 @@
 
 #include "scene/scene_file.h"
 
-ReadAhead::ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize)
-    : file_(file), block_(block), spare_(spare), blockSize_(blockSize) {}
+ReadAhead::ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize,
+                     std::size_t firstBytes)
+    : file_(file),
+      block_(block),
+      spare_(spare),
+      blockSize_(blockSize),
+      firstBytes_(std::min(firstBytes, blockSize)) {}
 
 std::size_t ReadAhead::Next() {
     if (ahead_) {
         std::swap(block_, spare_);
         ahead_ = false;
     } else {
-        got_ = file_.Read(block_, blockSize_);
+        got_ = file_.Read(block_, firstBytes_);
         aheadFailed_ = file_.Failed();
     }
+    firstBytes_ = blockSize_;
     failed_ = aheadFailed_;
     stopped_ = got_ == 0;
     return got_;

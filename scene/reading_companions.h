@@ -16,8 +16,10 @@ class SceneFile;
 // Where the parser shares nothing out, the blocks are read on the loading thread as needed.
 class ReadAhead final : public LoadCompanion {
 public:
-    // block and spare each hold blockSize bytes.
-    ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize);
+    // block and spare each hold blockSize bytes; the first block read holds at most
+    // firstBytes.
+    ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize,
+              std::size_t firstBytes);
 
     // The block to parse now (valid after Next) and its bytes: the one read ahead if there is
     // one, otherwise read here; 0 at the end of the file or after a read error.
@@ -38,6 +40,7 @@ private:
     char* block_;
     char* spare_;
     std::size_t blockSize_;
+    std::size_t firstBytes_;
     std::size_t got_ = 0;
     bool ahead_ = false;  // spare_ holds the next got_ bytes
     bool aheadFailed_ = false;

@@ -16,6 +16,9 @@ namespace {
 constexpr std::uint64_t kFewestBytesPerVertex = 6;
 // A guess for the first block only; later blocks go by the density the file has shown so far.
 constexpr std::uint64_t kTypicalBytesPerVertex = 8;
+// Room in front of each block for the few bytes the parser holds back from the block before,
+// a token cut short, so that the block is parsed where it was read instead of copied.
+constexpr std::size_t kBlockHeadroom = 4096;
 
 // Reserves once for the whole file from the vertices per byte seen so far, so a large file grows
 // its list with one early reallocation instead of a doubling copy near the end.
@@ -68,7 +71,8 @@ void RollBack(Scene& target, std::size_t loadStart, const Vertex& atFirstBefore)
 // The body of a load whose memory may run out at any growth of the vertex list.
 bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, char* block,
                     char* spare) {
-    ReadAhead reads(file, block, spare, kSceneReadBlockSize);
+    ReadAhead reads(file, block, spare, kSceneReadBlockSize,
+                    ParallelSceneParser::kFirstWindowBytes);
     std::size_t got = reads.Next();
     if (reads.Failed()) {
         return false;
@@ -87,7 +91,7 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, ch
         // The caller's tasks first, as the reader's own come to little.
         CompanionPair beside(companion, &readerWork);
         parser.SetCompanion(&beside);
-        while (got > 0 && parser.Feed(reads.block(), got)) {
+        while (got > 0 && parser.FeedInPlace(reads.block(), got, kBlockHeadroom)) {
             // The density of the bytes parsed so far; the parser may still hold some back.
             ReserveForRest(vertices, loadStart, parser.Taken(), fileSize);
             got = reads.Next();
@@ -112,10 +116,12 @@ bool ReadOpenedFile(SceneFile& file, Scene& target, LoadCompanion* companion, ch
 }  // namespace
 
 bool ReadScene(SceneFile& file, Scene& target, LoadCompanion* companion) {
-    // Two blocks: one parsed while the next is read into the other.
-    const std::unique_ptr<char[]> blocks(new (std::nothrow) char[2 * kSceneReadBlockSize]);
-    return blocks != nullptr && ReadOpenedFile(file, target, companion, blocks.get(),
-                                               blocks.get() + kSceneReadBlockSize);
+    // Two blocks, each with its headroom: one parsed while the next is read into the other.
+    constexpr std::size_t kStride = kBlockHeadroom + kSceneReadBlockSize;
+    const std::unique_ptr<char[]> blocks(new (std::nothrow) char[2 * kStride]);
+    return blocks != nullptr &&
+           ReadOpenedFile(file, target, companion, blocks.get() + kBlockHeadroom,
+                          blocks.get() + kStride + kBlockHeadroom);
 }
 
 bool LoadScene(const char* path, Scene& target, LoadCompanion* companion) {

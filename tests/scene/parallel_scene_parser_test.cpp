@@ -35,14 +35,28 @@ Reading Read(const std::string& text, std::size_t pieceSize, Extra&&... extra) {
     return r;
 }
 
+// The same, each piece fed where it lies, as the file reader hands its blocks over: in a
+// buffer of its own with `headroom` bytes in front, which hold anything until the parser
+// writes there. The first piece holds `first` bytes.
+Reading ReadInPlace(const std::string& text, std::size_t first, std::size_t pieceSize,
+                    std::size_t headroom, parallel::WorkerPool& pool, std::size_t chunk) {
+    Reading r;
+    ParallelSceneParser parser(r.scene, pool, ParallelSceneParser::kWindowBytes, chunk);
+    std::vector<char> buffer(headroom + std::max(first, pieceSize));
+    for (std::size_t at = 0, size = first; at < text.size(); at += size, size = pieceSize) {
+        size = std::min(size, text.size() - at);
+        std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(headroom), 'x');
+        std::memcpy(buffer.data() + headroom, text.data() + at, size);
+        r.fed.push_back(parser.FeedInPlace(buffer.data() + headroom, size, headroom));
+        if (!r.fed.back()) break;
+    }
+    parser.Finish();
+    return r;
+}
+
 bool SameBits(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void ExpectSameReading(const std::string& text, parallel::WorkerPool& pool, std::size_t window,
-                       std::size_t chunk, std::size_t piece) {
-    SCOPED_TRACE(testing::Message()
-                 << "window " << window << ", chunk " << chunk << ", piece " << piece);
-    const Reading one = Read<SceneTextParser>(text, piece);
-    const Reading many = Read<ParallelSceneParser>(text, piece, pool, window, chunk);
+void ExpectSameScene(const Reading& many, const Reading& one) {
     ASSERT_EQ(many.scene.Count(), one.scene.Count());
     for (int i = 0; i < one.scene.Count(); ++i) {
         ASSERT_TRUE(SameBits(many.scene.At(i), one.scene.At(i))) << "vertex " << i;
@@ -51,6 +65,15 @@ void ExpectSameReading(const std::string& text, parallel::WorkerPool& pool, std:
     // The end of the text may be noticed later, never earlier.
     ASSERT_GE(many.fed.size(), one.fed.size());
     for (std::size_t i = 0; i + 1 < one.fed.size(); ++i) EXPECT_TRUE(many.fed[i]);
+}
+
+void ExpectSameReading(const std::string& text, parallel::WorkerPool& pool, std::size_t window,
+                       std::size_t chunk, std::size_t piece) {
+    SCOPED_TRACE(testing::Message()
+                 << "window " << window << ", chunk " << chunk << ", piece " << piece);
+    const Reading one = Read<SceneTextParser>(text, piece);
+    const Reading many = Read<ParallelSceneParser>(text, piece, pool, window, chunk);
+    ExpectSameScene(many, one);
 }
 
 // Random texts from tokens of every kind, mostly numbers as real files are.
@@ -126,6 +149,31 @@ TEST(ParallelSceneParser, ReadsEveryTextAsTheSequentialParser) {
     }
 }
 
+// Fed in place, the bytes a block's last token leaves over go in front of the next block when
+// they fit there (headroom 16), and the block goes after them when they do not (headroom 2,
+// and the token wider than any headroom).
+TEST(ParallelSceneParser, BlocksFedInPlaceReadAsTheSequentialParser) {
+    parallel::WorkerPool pool(4);
+    const std::vector<std::string> texts = {
+        "[triangles] 1 2 3 4 5 6 7 8 9", "[triangles] 1 [camera] 2 3",
+        "[triangles] 1 2 3\x1A 4 5 6",   "[triangles] " + std::string(5000, '7') + " 1 2",
+        RandomText(4, 1500, false),      RandomText(5, 1500, true),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const std::size_t chunk : {1, 5, 100}) {
+            for (const std::size_t piece : {1, 7, 4096}) {
+                const Reading one = Read<SceneTextParser>(text, piece);
+                for (const std::size_t headroom : {2, 16}) {
+                    SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", piece " << piece
+                                                    << ", headroom " << headroom);
+                    ExpectSameScene(ReadInPlace(text, piece, piece, headroom, pool, chunk), one);
+                }
+            }
+        }
+    }
+}
+
 TEST(ParallelSceneParser, ALargeSceneReadsAsTheSequentialParserWithTheDefaultSizes) {
     std::string text = "[at_first] 3 -4 5\n[triangles]\n";
     std::mt19937 random(7);
@@ -137,6 +185,11 @@ TEST(ParallelSceneParser, ALargeSceneReadsAsTheSequentialParserWithTheDefaultSiz
     parallel::WorkerPool pool(6);
     ExpectSameReading(text, pool, ParallelSceneParser::kWindowBytes,
                       ParallelSceneParser::kChunkBytes, std::size_t{1} << 20);
+    // As the file reader feeds it: a small first block, then blocks of a window each.
+    ExpectSameScene(
+        ReadInPlace(text, ParallelSceneParser::kFirstWindowBytes, ParallelSceneParser::kWindowBytes,
+                    4096, pool, ParallelSceneParser::kChunkBytes),
+        Read<SceneTextParser>(text, std::size_t{1} << 20));
 }
 
 }  // namespace
