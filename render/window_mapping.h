@@ -4,6 +4,7 @@
 // Inline because the painter maps every triangle of every frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "scene/scene_model.h"
@@ -47,6 +48,22 @@ inline bool MapVertexToWindow(const Vertex& v, WindowPoint origin, WindowPoint& 
 // any corner has no position there; such a triangle is not drawn.
 inline bool MapTriangleToWindow(const Vertex& a, const Vertex& b, const Vertex& c,
                                 WindowPoint origin, WindowPoint out[3]) {
+    // Nearly every triangle of a picture lies well inside the range: one test of all six
+    // coordinates and the origin, and the sums cannot overflow. A NaN fails it too.
+    constexpr double kNear = 0x1p30;
+    constexpr std::int32_t kNearOrigin = std::int32_t{1} << 30;
+    if (std::fabs(a.x) < kNear && std::fabs(a.y) < kNear && std::fabs(b.x) < kNear &&
+        std::fabs(b.y) < kNear && std::fabs(c.x) < kNear && std::fabs(c.y) < kNear &&
+        origin.x > -kNearOrigin && origin.x < kNearOrigin && origin.y > -kNearOrigin &&
+        origin.y < kNearOrigin) {
+        out[0] = {origin.x + static_cast<std::int32_t>(a.x),
+                  origin.y + static_cast<std::int32_t>(a.y)};
+        out[1] = {origin.x + static_cast<std::int32_t>(b.x),
+                  origin.y + static_cast<std::int32_t>(b.y)};
+        out[2] = {origin.x + static_cast<std::int32_t>(c.x),
+                  origin.y + static_cast<std::int32_t>(c.y)};
+        return true;
+    }
     WindowPoint corners[3];
     if (!MapVertexToWindow(a, origin, corners[0]) || !MapVertexToWindow(b, origin, corners[1]) ||
         !MapVertexToWindow(c, origin, corners[2])) {
