@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 
 #include <cstring>
 
@@ -74,6 +75,10 @@ BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
         // have gone with the dialog.
         for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
             if (completer->popup()) completer->popup()->hide();
+        }
+        // Nor has a dialog no one sees any use for news of the folder it showed.
+        for (QFileSystemModel* files : dialog->findChildren<QFileSystemModel*>()) {
+            files->setOption(QFileSystemModel::DontWatchForChanges);
         }
         closed_ = dialog;
     }
