@@ -2,12 +2,10 @@
 
 #include "platform/text/ansi_text.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QPointer>
 
 #include <cstring>
 
@@ -44,11 +42,7 @@ QString FilterDescription(const QString& nameFilter) {
     return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
 }
 
-OpenFileDialogs::~OpenFileDialogs() { delete closed_.data(); }
-
-BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
-    // The last dialog's settings reach the disk before this one reads them.
-    delete closed_.data();
+BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -70,18 +64,7 @@ BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
 
     bool accepted = dialog->exec() == QDialog::Accepted;
     QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
-    if (dialog) {
-        // The completer's list of names may still be open, holding the keyboard; it would
-        // have gone with the dialog.
-        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
-            if (completer->popup()) completer->popup()->hide();
-        }
-        // Nor has a dialog no one sees any use for news of the folder it showed.
-        for (QFileSystemModel* files : dialog->findChildren<QFileSystemModel*>()) {
-            files->setOption(QFileSystemModel::DontWatchForChanges);
-        }
-        closed_ = dialog;
-    }
+    delete dialog.data();
     if (!accepted || chosen.isEmpty()) return FALSE;
 
     QByteArray path = QFile::encodeName(chosen.front());
