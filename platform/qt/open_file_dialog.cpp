@@ -2,10 +2,14 @@
 
 #include "platform/text/ansi_text.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
+#include <QFileSystemModel>
+
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -20,6 +24,13 @@ QString QtPatterns(const char* patterns) {
         out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
     return out.join(u' ');
+}
+
+// Whether the process may only map so much: the dialog's reader thread and widgets, about
+// 9 MB of address space, then go back at once for the load to use.
+bool AddressSpaceCapped() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 }  // namespace
@@ -42,7 +53,11 @@ QString FilterDescription(const QString& nameFilter) {
     return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
 }
 
-BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
+OpenFileDialogs::~OpenFileDialogs() { delete closed_.data(); }
+
+BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
+    // The last dialog's settings reach the disk before this one reads them.
+    delete closed_.data();
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -64,7 +79,20 @@ BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request) {
 
     bool accepted = dialog->exec() == QDialog::Accepted;
     QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
-    delete dialog.data();
+    if (dialog && AddressSpaceCapped()) {
+        delete dialog.data();
+    } else if (dialog) {
+        // The completer's list of names may still be open, holding the keyboard; it would
+        // have gone with the dialog.
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+            if (completer->popup()) completer->popup()->hide();
+        }
+        // Nor has a dialog no one sees any use for news of the folder it showed.
+        for (QFileSystemModel* files : dialog->findChildren<QFileSystemModel*>()) {
+            files->setOption(QFileSystemModel::DontWatchForChanges);
+        }
+        closed_ = dialog;
+    }
     if (!accepted || chosen.isEmpty()) return FALSE;
 
     QByteArray path = QFile::encodeName(chosen.front());

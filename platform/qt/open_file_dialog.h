@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 class QWidget;
@@ -18,8 +20,24 @@ QStringList NameFiltersFor(LPCSTR filter);
 // The name filter text as the dialog shows it, the description alone.
 QString FilterDescription(const QString& nameFilter);
 
-// TRUE with the chosen path in the request's buffer (file-system bytes, zero-terminated);
-// FALSE when the user cancels or the path does not fit in nMaxFile.
-BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEA* request);
+// The file dialogs of GetOpenFileNameA, one at a time. Qt's dialog writes its settings as it
+// is destroyed and waits for the disk to have them, 9 to 25 ms; so a dialog that has closed
+// stays, hidden, until the next one opens, its owner goes or this goes, and that wait never
+// falls between the user's OK and the program's use of the file. A process whose address
+// space is capped has the dialog's back at once instead.
+class OpenFileDialogs {
+public:
+    OpenFileDialogs() = default;
+    OpenFileDialogs(const OpenFileDialogs&) = delete;
+    OpenFileDialogs& operator=(const OpenFileDialogs&) = delete;
+    ~OpenFileDialogs();
+
+    // TRUE with the chosen path in the request's buffer (file-system bytes, zero-terminated);
+    // FALSE when the user cancels or the path does not fit in nMaxFile.
+    BOOL Run(QWidget* owner, OPENFILENAMEA* request);
+
+private:
+    QPointer<QFileDialog> closed_;
+};
 
 }  // namespace platform

@@ -224,7 +224,7 @@ int QtBackend::MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL QtBackend::OpenFileName(OPENFILENAMEA* request) {
-    return loop_.RunModal([&] { return RunOpenFileDialog(WidgetOf(request->hwndOwner), request); });
+    return loop_.RunModal([&] { return fileDialogs_.Run(WidgetOf(request->hwndOwner), request); });
 }
 
 QWidget* QtBackend::WidgetOf(HWND hwnd) const {

@@ -6,6 +6,7 @@
 #include "platform/core/window_backend.h"
 #include "platform/qt/event_loop_bridge.h"
 #include "platform/qt/key_router.h"
+#include "platform/qt/open_file_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,6 +75,7 @@ private:
     ListViewControl* lastListView_ = nullptr;
     EventLoopBridge loop_;
     KeyRouter keys_;
+    OpenFileDialogs fileDialogs_;
 };
 
 // The display's backend while the default window system runs; nullptr otherwise.

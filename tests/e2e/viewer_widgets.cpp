@@ -39,6 +39,19 @@ T* VisibleTopLevelOfType() {
     return nullptr;
 }
 
+// A window's own widgets of a type, not those of the windows it owns: the file dialog stays,
+// hidden, for a while after it has closed.
+template <typename T>
+QList<T*> OwnWidgets(QWidget* window) {
+    QList<T*> own;
+    for (T* widget : window->findChildren<T*>()) {
+        if (widget->window() == window) {
+            own << widget;
+        }
+    }
+    return own;
+}
+
 // Signed distance of (px, py) from the edge a-b, positive on the triangle's inner side.
 double EdgeDistance(const ScreenTriangle& t, int a, int b, double px, double py) {
     const int c = 3 - a - b;
@@ -98,7 +111,7 @@ QPushButton* DialogButton(const QString& text) {
     if (dialog == nullptr) {
         return nullptr;
     }
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    for (QPushButton* button : OwnWidgets<QPushButton>(dialog)) {
         if (button->text() == text) {
             return button;
         }
@@ -111,14 +124,14 @@ QAbstractItemModel* VertexTable() {
     if (dialog == nullptr) {
         return nullptr;
     }
-    auto* view = dialog->findChild<QAbstractItemView*>();
-    return view != nullptr ? view->model() : nullptr;
+    const QList<QAbstractItemView*> views = OwnWidgets<QAbstractItemView>(dialog);
+    return views.isEmpty() ? nullptr : views.front()->model();
 }
 
 std::vector<QString> DialogStaticTexts() {
     std::vector<QString> texts;
     if (QWidget* dialog = ControlDialog()) {
-        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        for (QLabel* label : OwnWidgets<QLabel>(dialog)) {
             texts.push_back(label->text());
         }
     }

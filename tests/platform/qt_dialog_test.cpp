@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -345,6 +349,77 @@ TEST_F(OpenFileTest, CancelOrAPathLongerThanTheBufferGivesFalseAndLeavesTheBuffe
     AnswerWith(longPath);
     EXPECT_FALSE(GetOpenFileNameA(&request_));
     EXPECT_STREQ(buffer_, "");
+}
+
+// The file dialogs alive, shown or not.
+QList<QFileDialog*> FileDialogs() {
+    QList<QFileDialog*> out;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) out << dialog;
+    }
+    return out;
+}
+
+// Enter while the completer's list of names is open. The list must close with the dialog, or
+// it keeps the keyboard from every window; the dialog itself stays, hidden, until the next one
+// opens.
+TEST_F(OpenFileTest, AClosedDialogWaitsHiddenForTheNextOneAndLeavesNoListOpen) {
+    const QString path = MakeFile(QStringLiteral("scene-a.txt"));
+    MakeFile(QStringLiteral("scene-b.txt"));
+    const QByteArray folder = QFile::encodeName(dir_.path());
+    request_.lpstrInitialDir = folder.constData();
+    bool listShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* edit =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit || !edit->completer()) return dialog ? dialog->reject() : void();
+        QCompleter* completer = edit->completer();
+        edit->setText(QStringLiteral("scene-"));
+        // The folder's names come from the dialog's own thread.
+        listShown = QTest::qWaitFor(
+            [&] {
+                completer->setCompletionPrefix(QStringLiteral("scene-"));
+                completer->complete();
+                return completer->popup()->isVisible();
+            },
+            5000);
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request_));
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const QList<QFileDialog*> closed = FileDialogs();
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_FALSE(closed.front()->isVisible());
+
+    const QPointer<QFileDialog> first = closed.front();
+    QList<QFileDialog*> whileOpen;
+    QTimer::singleShot(0, [&] {
+        whileOpen = FileDialogs();
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&request_));
+    EXPECT_TRUE(first.isNull()) << "the closed dialog goes before the next one opens";
+    EXPECT_EQ(whileOpen.size(), 1);
+    EXPECT_EQ(FileDialogs().size(), 1);
+}
+
+// A process whose address space is capped has the dialog's back at once: kept, its reader
+// thread and widgets would take room a load may need.
+TEST_F(OpenFileTest, UnderACappedAddressSpaceTheDialogGoesAtOnce) {
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &was), 0);
+    rlimit capped = was;
+    capped.rlim_cur = std::min<rlim_t>(was.rlim_max, rlim_t{1} << 40);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    AnswerWith(MakeFile(QStringLiteral("capped.txt")));
+    const BOOL chosen = GetOpenFileNameA(&request_);
+    setrlimit(RLIMIT_AS, &was);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(FileDialogs().isEmpty());
 }
 
 TEST(OpenFileFiltersTest, WindowsFilterPairsBecomeQtFiltersWithStarDotStarAsEveryFile) {
