@@ -13,21 +13,18 @@ void StartDrawingThreadsEarly() {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int threads = pool->maxThreadCount();
-    // Each task holds its thread until all have started, so that no two share one. The tasks
-    // are then waited for one by one: waitForDone would also end the threads.
+    // Each task holds its thread until all have started, so that no two share one.
     QSemaphore started;
     QSemaphore release;
-    QSemaphore ended;
     for (int i = 0; i < threads; ++i) {
         pool->start([&] {
             started.release();
             release.acquire();
-            ended.release();
         });
     }
     started.acquire(threads);
     release.release(threads);
-    ended.acquire(threads);
+    pool->waitForDone(-1);
 }
 
 }  // namespace platform
