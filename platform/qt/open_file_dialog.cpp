@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 
 #include <sys/resource.h>
 
@@ -86,10 +85,6 @@ BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
         // have gone with the dialog.
         for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
             if (completer->popup()) completer->popup()->hide();
-        }
-        // Nor has a dialog no one sees any use for news of the folder it showed.
-        for (QFileSystemModel* files : dialog->findChildren<QFileSystemModel*>()) {
-            files->setOption(QFileSystemModel::DontWatchForChanges);
         }
         closed_ = dialog;
     }
