@@ -13,18 +13,21 @@ void StartDrawingThreadsEarly() {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int threads = pool->maxThreadCount();
-    // Each task holds its thread until all have started, so that no two share one.
+    // Each task holds its thread until all have started, so that no two share one. The tasks
+    // are then waited for one by one: waitForDone would also end the threads.
     QSemaphore started;
     QSemaphore release;
+    QSemaphore ended;
     for (int i = 0; i < threads; ++i) {
         pool->start([&] {
             started.release();
             release.acquire();
+            ended.release();
         });
     }
     started.acquire(threads);
     release.release(threads);
-    pool->waitForDone(-1);
+    ended.acquire(threads);
 }
 
 }  // namespace platform

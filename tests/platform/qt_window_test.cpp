@@ -2,6 +2,7 @@
 // resize and close; message boxes and the modal loop; the screen size.
 #include <windows.h>
 
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/text/ansi_text.h"
 #include "tests/platform/qt_test_support.h"
@@ -14,10 +15,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <string>
 
 namespace platform::testing {
 namespace {
@@ -27,6 +32,25 @@ TopLevelWidget* TopLevel(HWND hwnd) { return dynamic_cast<TopLevelWidget*>(Widge
 QByteArray Ansi(const char* utf8) { return EncodeAnsi(QString::fromUtf8(utf8)); }
 
 class QtWindowTest : public QtPlatformTest {};
+
+// The threads of this process that Qt's global pool started, by the name it gives them.
+int PooledThreads() {
+    int pooled = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        pooled += name == "Thread (pooled)";
+    }
+    return pooled;
+}
+
+// Qt's raster engine shares a large fill among the global pool's threads and waits for every
+// part. Started early, the threads must stay: a fill under scarce memory would otherwise start
+// one that cannot start, and wait for good.
+TEST(DrawingThreads, StartedEarlyTheThreadsOfQtsPoolStay) {
+    StartDrawingThreadsEarly();
+    EXPECT_EQ(PooledThreads(), QThreadPool::globalInstance()->maxThreadCount());
+}
 
 TEST_F(QtWindowTest, WindowShowsTheClassMenuAndTheDecodedCaption) {
     QByteArray title = Ansi("Окно «Вельтрано»");
