@@ -86,15 +86,15 @@ bool ParallelSceneParser::FeedInPlace(char* data, std::size_t size, std::size_t 
     }
     const std::size_t used = TakeWindow(bytes, span, false);
     windowFill_ = windowBytes_;
-    if (alone_) return !sequential_.Ended();
-    if (!inPlace) {
+    // What the window did not take waits for the next block.
+    if (!alone_ && !inPlace) {
         window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(used));
-        return !sequential_.Ended();
-    }
-    try {
-        window_.assign(bytes + used, bytes + span);
-    } catch (const std::bad_alloc&) {
-        GoAlone(bytes, span, used);
+    } else if (!alone_) {
+        try {
+            window_.assign(bytes + used, bytes + span);
+        } catch (const std::bad_alloc&) {
+            GoAlone(bytes, span, used);
+        }
     }
     return !sequential_.Ended();
 }
