@@ -1,6 +1,6 @@
 #include "resources/resource_types.h"
 
-#include <strings.h>
+#include "platform/text/ascii_names.h"
 
 namespace resources {
 
@@ -14,12 +14,10 @@ extern const int kIconCount;
 
 namespace {
 
-bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
-
 template <typename Resource>
 const Resource* FindByName(const Resource* table, int count, const char* name) {
     for (int i = 0; i < count; ++i) {
-        if (SameName(name, table[i].name)) return &table[i];
+        if (platform::SameAsciiName(name, table[i].name)) return &table[i];
     }
     return nullptr;
 }

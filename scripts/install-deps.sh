@@ -18,6 +18,7 @@ test_packages=(
   clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick libxfixes-dev fonts-dejavu-core
   dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
+  locales
 )
 screenshot_packages=(
   "${run_packages[@]}"
@@ -38,11 +39,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the viewer under a Turkish locale too, whose case rules differ from English.
+if [ "${1:-test}" = test ] && ! locale -a 2>/dev/null | grep -qix 'tr_TR.utf8'; then
+  echo "Generating the tr_TR.UTF-8 locale"
+  "${as_root[@]}" localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+fi

@@ -1,16 +1,15 @@
 #include "platform/core/window_registry.h"
 
 #include "platform/core/handles.h"
-
-#include <strings.h>
+#include "platform/text/ascii_names.h"
 
 namespace platform {
 
 ControlKind ControlKindOf(LPCSTR className) {
     if (!className || IsIntResource(className)) return ControlKind::None;
-    if (strcasecmp(className, "button") == 0) return ControlKind::Button;
-    if (strcasecmp(className, "static") == 0) return ControlKind::Static;
-    if (strcasecmp(className, "SysListView32") == 0) return ControlKind::ListView;
+    if (SameAsciiName(className, "button")) return ControlKind::Button;
+    if (SameAsciiName(className, "static")) return ControlKind::Static;
+    if (SameAsciiName(className, "SysListView32")) return ControlKind::ListView;
     return ControlKind::None;
 }
 
@@ -34,7 +33,7 @@ WORD WindowRegistry::RegisterClass(const WNDCLASSA& wc) {
 const WindowClass* WindowRegistry::FindClass(LPCSTR name) const {
     if (!name || IsIntResource(name)) return nullptr;
     for (const auto& cls : classes_)
-        if (strcasecmp(cls->name.c_str(), name) == 0) return cls.get();
+        if (SameAsciiName(cls->name.c_str(), name)) return cls.get();
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -102,6 +103,23 @@ TEST(ResourceTables, NamesAreFoundWithoutRegardToCaseAndOthersAreNot) {
     EXPECT_EQ(resources::FindMenu("Students"), nullptr);
     EXPECT_EQ(resources::FindDialog(nullptr), nullptr);
     EXPECT_EQ(resources::FindIcon(""), nullptr);
+}
+
+// Under a Turkish or Azerbaijani locale the C library does not take 'I' for the capital of 'i':
+// the names must still be found, folded in ASCII alone.
+TEST(ResourceTables, NamesAreFoundWhateverTheLocaleCallsACapital) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    int tried = 0;
+    for (const char* locale : {"tr_TR.UTF-8", "az_AZ.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        ++tried;
+        EXPECT_NE(resources::FindMenu("Main"), nullptr) << locale;
+        EXPECT_NE(resources::FindDialog("Students"), nullptr) << locale;
+        EXPECT_NE(resources::FindDialog("sTUDENTS"), nullptr) << locale;
+        EXPECT_EQ(resources::FindMenu("Maın"), nullptr) << locale;  // a dotless i is not an i
+    }
+    std::setlocale(LC_ALL, before.c_str());
+    if (tried == 0) GTEST_SKIP() << "no Turkish or Azerbaijani locale is installed";
 }
 
 }  // namespace
