@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t kStagingBytesPerVertex = 24;
 constexpr std::uint64_t kTableAndPaintBytesPerVertex = 16;
 // What does not grow with the model: the reader's blocks, the notices, the window images.
-constexpr std::uint64_t kKeptBack = std::uint64_t{32} << 20;
+constexpr std::uint64_t kKeptBack = std::uint64_t{8} << 20;
 
 }  // namespace
 

@@ -182,6 +182,38 @@ TEST_F(ScarceMemoryTest, AModelLeavingNoRoomForItsTableEndsLikeOneThatDoesNotFit
     EXPECT_EXIT(TableLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(1), "");
 }
 
+// One triangle before a 12 GB hole of zero bytes, where the text ends, with little address
+// space left once the file is chosen: with 16 MB the triangle is listed and drawn; with 2 MB,
+// too little for the first paint besides, the load ends with the notice. Neither aborts.
+[[noreturn]] void OneTriangleBeforeAHoleInLittleMemory(std::size_t spare, bool fits) {
+    const std::string path =
+        e2e::WriteFile(e2e::MakeFixtureDir() / "hole.txt", "[triangles]\n0 0 0 200 0 0 0 200 0\n");
+    Check(truncate(path.c_str(), off_t{12} << 30) == 0, "the hole made");
+    UserScript script;
+    ChooseFile(script, path,
+               [spare] { Check(scarce_memory::LeaveOnly(spare), "the address space limited"); });
+    if (!fits) {
+        ExpectCannotOpen(script);
+        script.RunViewer();
+    }
+    ExpectTheTriangleDrawn(script);
+    script.Do("one triangle, listed", [] {
+        Check(scene.Count() == 3, "vertices: " + std::to_string(scene.Count()));
+        const int rows = e2e::VertexTable()->rowCount();
+        Check(rows == 1, "table rows: " + std::to_string(rows));
+        Check(scarce_memory::Lift(), "the address space given back");
+    });
+    e2e::ChooseMenu(script, kQuitItem);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
+    EXPECT_EXIT(OneTriangleBeforeAHoleInLittleMemory(16 * kMiB, true), ::testing::ExitedWithCode(0),
+                "");
+    EXPECT_EXIT(OneTriangleBeforeAHoleInLittleMemory(2 * kMiB, false), ::testing::ExitedWithCode(1),
+                "");
+}
+
 // A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: no staging list, the
 // model turned in place to the same bits, and repainted.
 [[noreturn]] void TurnWithoutRoomForStaging() {
