@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/cp1251_literal.h"
+#include "app/load_room.h"
 #include "app/message_boxes.h"
 #include "geometry/vertex_transforms.h"
 #include "scene/scene_reader.h"
@@ -41,7 +42,10 @@ void LoadChosenFile(HWND hwnd) {
     // No event is handled until the picture is ready: the wait cursor says that it is coming.
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     // The table is listed while the file is read; FillVertexTable lists the rest.
-    if (!LoadScene(fileName, scene, viewerFlags.ListWhileLoading(viewerFlags.hwndList()))) {
+    // A model larger than the memory left ends as a file that cannot be read, never in the
+    // system's killing the process for memory it promised and could not give.
+    if (!LoadScene(fileName, scene, viewerFlags.ListWhileLoading(viewerFlags.hwndList()),
+                   RoomForTheLoad())) {
         viewerFlags.WithdrawListing(viewerFlags.hwndList());
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);

@@ -35,6 +35,7 @@ add_executable(veltrano WIN32
   app/vertex_table.cpp
   app/main_window.cpp
   app/control_dialog.cpp
+  app/load_room.cpp
   app/message_boxes.cpp
   render/triangle_painter.cpp
   resources/veltrano.rc)

@@ -130,7 +130,10 @@ std::size_t ParallelSceneParser::TakeWindow(const char* bytes, std::size_t size,
     }
     std::size_t cut = size;
     if (!last) {
-        while (cut > from && !IsSpace(bytes[cut - 1])) --cut;
+        // A NUL or 0x1A ends a token as whitespace does, and the text besides: the bytes after
+        // it are not held back for a next window that will never be read.
+        while (cut > from && !IsIn(kSeparatorBytes, static_cast<unsigned char>(bytes[cut - 1])))
+            --cut;
         if (cut == from) cut = size;  // one token fills the window: the sequential parser takes it
     }
 
@@ -205,6 +208,10 @@ std::size_t ParallelSceneParser::TakeWindow(const char* bytes, std::size_t size,
             std::copy(chunk.numbers, chunk.numbers + numbers, left + begunCount);
         } else {
             const std::size_t first = vertices.size();
+            if (room_ != nullptr && !MakeRoomFor(vertices, first + whole, *room_)) {
+                sequential_.StopFull();
+                break;
+            }
             vertices.resize(first + whole);
             std::memcpy(&vertices[first], begun,
                         static_cast<std::size_t>(begunCount) * sizeof(double));

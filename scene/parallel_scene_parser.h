@@ -37,6 +37,12 @@ public:
 
     // Work to do beside the reading of each window, or nullptr for none.
     void SetCompanion(LoadCompanion* companion) { companion_ = companion; }
+    // As SceneTextParser's.
+    void SetRoom(const ModelRoom* room) {
+        room_ = room;
+        sequential_.SetRoom(room);
+    }
+    bool Full() const { return sequential_.Full(); }
     // As SceneTextParser::Feed; the end of the text may be noticed a window later.
     bool Feed(const char* data, std::size_t size);
     // The same for a block that is parsed where it lies, as one window, without being copied:
@@ -65,7 +71,7 @@ private:
         std::size_t coordinate;  // where the first goes, counted in doubles of the vertex list
     };
 
-    // Takes the window's bytes up to its last whitespace, or all of them at the end; gives the
+    // Takes the window's bytes up to its last separator, or all of them at the end; gives the
     // bytes taken.
     std::size_t TakeWindow(const char* bytes, std::size_t size, bool last);
     // For want of memory, the window's bytes from `from` and the rest of the file go to the
@@ -76,6 +82,7 @@ private:
     Scene& target_;
     parallel::WorkerPool& pool_;
     LoadCompanion* companion_ = nullptr;
+    const ModelRoom* room_ = nullptr;
     SceneTextParser sequential_;
     std::size_t windowBytes_;
     std::size_t chunkBytes_;

@@ -54,7 +54,7 @@ bool SceneTextParser::Feed(const char* data, std::size_t size) {
             ++p;
         }
         if (p == end) {
-            return true;
+            return !ended_;
         }
         if (IsIn(kEndBytes, *p)) {
             ended_ = true;
@@ -174,7 +174,16 @@ bool SceneTextParser::BeginRecord() {
 void SceneTextParser::CompleteRecord() {
     filled_ = 0;
     switch (section_) {
-    case SectionState::Triangles: target_.Append(Vertex{values_[0], values_[1], values_[2]}); break;
+    case SectionState::Triangles: {
+        VertexList& vertices = target_.MutableVertices();
+        if (full_ || (room_ != nullptr && vertices.size() == vertices.capacity() &&
+                      !MakeRoomFor(vertices, vertices.size() + 1, *room_))) {
+            StopFull();
+            break;
+        }
+        target_.Append(Vertex{values_[0], values_[1], values_[2]});
+        break;
+    }
     case SectionState::AtFirst:
         target_.SetAtFirst(Vertex{values_[0], values_[1], values_[2]});
         break;

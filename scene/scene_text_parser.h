@@ -8,11 +8,13 @@
 // one token, never a header, and its number is read over all of its digits.
 //
 // The bytes may arrive in pieces of any size; a token cut by a piece boundary reads exactly as if
-// it had arrived whole. Nothing here allocates except the scene's own vertex list.
+// it had arrived whole. Nothing here allocates except the scene's own vertex list, and that only
+// within the room given (SetRoom): a vertex beyond it ends the text, and Full says so.
 #pragma once
 
 #include <cstddef>
 
+#include "scene/model_room.h"
 #include "scene/scene_model.h"
 #include "scene/token_number.h"
 
@@ -27,6 +29,13 @@ public:
     // Ends the text: takes a token left open at the end of the last piece and completes a record
     // cut short with zeros. Later pieces are ignored.
     void Finish();
+
+    // The room the vertex list grows in, or nullptr to let it grow as far as allocations go.
+    void SetRoom(const ModelRoom* room) { room_ = room; }
+    // Whether the text ended because the model outgrew its room.
+    bool Full() const { return full_; }
+    // Ends the text as Full, for a reader that found the room too small elsewhere.
+    void StopFull() { full_ = ended_ = true; }
 
     // For a reader that converts runs of plain tokens elsewhere and hands over between them.
     // Whether the text has ended at a 0x1A or NUL byte.
@@ -67,6 +76,8 @@ private:
     int filled_ = 0;
     double values_[3] = {0.0, 0.0, 0.0};
     bool ended_ = false;
+    bool full_ = false;
+    const ModelRoom* room_ = nullptr;
 
     // A token still open at the end of a piece: its length so far, its first bytes (all of them
     // whenever it is short enough to be a header) and its number so far.

@@ -36,6 +36,9 @@
 //   OK button, modal to the whole application, and returns IDOK; meanwhile posted messages and
 //   paints go on being delivered.
 // - GetSystemMetrics knows SM_CXSCREEN and SM_CYSCREEN (the primary screen); 0 for others.
+// - Memory: GlobalMemoryStatusEx, from what Linux says is left to the process: the available
+//   memory (and free swap for the page file), within the tightest memory limit of its control
+//   groups, and the address space within its limit (see platform/memory/memory_status.h).
 // - The process: the platform's main calls WinMain with the command line after the program
 //   name and SW_SHOWDEFAULT, and returns its result.
 //
@@ -68,6 +71,7 @@ using COLORREF = DWORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+using DWORDLONG = std::uint64_t;
 
 #ifndef TRUE
 #define TRUE 1
@@ -141,6 +145,19 @@ struct WNDCLASSA {
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
 };
+
+struct MEMORYSTATUSEX {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    DWORDLONG ullTotalPhys;
+    DWORDLONG ullAvailPhys;
+    DWORDLONG ullTotalPageFile;
+    DWORDLONG ullAvailPageFile;
+    DWORDLONG ullTotalVirtual;
+    DWORDLONG ullAvailVirtual;
+    DWORDLONG ullAvailExtendedVirtual;
+};
+using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<UINT_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<UINT_PTR>(l) >> 16) & 0xffff))
@@ -275,6 +292,9 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
 BOOL WINAPI DeleteObject(HGDIOBJ ho);
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+
+// Memory. Fails unless dwLength is the record's size.
+BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer);
 
 // The program's entry, written by the program; the platform's process entry calls it.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

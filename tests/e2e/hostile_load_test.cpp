@@ -1,6 +1,6 @@
 // Loads a user cannot trust, end to end through the real file dialog: a named pipe, memory that
-// runs out for the model, for the table and for a transform's staging list, and the wait cursor
-// over a long load. Each runs the whole viewer in a child process of its own; the memory limits
+// runs out for the model, for the table and for a transform's staging list, a memory control
+// group too small for the model, and the wait cursor over a long load. Each runs the whole viewer in a child process of its own; the memory limits
 // are set from inside it, just before the load or the key press they are meant for.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
 #include "tests/support/address_space.h"
+#include "tests/support/memory_group.h"
 
 namespace {
 
@@ -161,33 +163,55 @@ TEST_F(ScarceMemoryTest, AModelOutgrowingTheMemoryPartWayLeavesTheTableEmpty) {
     EXPECT_EXIT(ModelOutgrowingTheMemoryPartWay(), ::testing::ExitedWithCode(1), "");
 }
 
-// Room for the model of a million triangles and for 24 MB more: the load completes with the
-// picture, the model whole and no notice. With a byte a cell the table now fits in that room;
-// an insert that finds no room is the list view's own test.
+// Room for the model of a million triangles and for 32 MB more, too little for its table and
+// its first paint besides: the load ends as a model that does not fit, before the table could
+// run out part-way. (An insert that finds no room is the list view's own test.)
 [[noreturn]] void TableLargerThanTheMemoryLeft() {
     constexpr int kTriangles = 1'000'000;
     const std::string path = TriangleFile(kTriangles);
-    // The vertex list as the reader sizes it for this file, and the block it grew from.
-    const std::size_t model = sizeof(Vertex) * (3 * kTriangles + 3 * kTriangles / 16 + 1024);
+    const std::size_t model = sizeof(Vertex) * 3 * kTriangles;
     UserScript script;
     ChooseFile(script, path, [model] {
-        Check(scarce_memory::LeaveOnly(model + 8 * kMiB + 24 * kMiB), "the address space limited");
+        Check(scarce_memory::LeaveOnly(model + 32 * kMiB), "the address space limited");
     });
+    ExpectCannotOpen(script);
+    script.RunViewer();
+}
+
+TEST_F(ScarceMemoryTest, AModelLeavingNoRoomForItsTableEndsLikeOneThatDoesNotFit) {
+    EXPECT_EXIT(TableLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(1), "");
+}
+
+// One triangle before a 12 GB hole of zero bytes, where the text ends, with little address
+// space left once the file is chosen: with 16 MB the triangle is listed and drawn; with 2 MB,
+// too little for the first paint besides, the load ends with the notice. Neither aborts.
+[[noreturn]] void OneTriangleBeforeAHoleInLittleMemory(std::size_t spare, bool fits) {
+    const std::string path =
+        e2e::WriteFile(e2e::MakeFixtureDir() / "hole.txt", "[triangles]\n0 0 0 200 0 0 0 200 0\n");
+    Check(truncate(path.c_str(), off_t{12} << 30) == 0, "the hole made");
+    UserScript script;
+    ChooseFile(script, path,
+               [spare] { Check(scarce_memory::LeaveOnly(spare), "the address space limited"); });
+    if (!fits) {
+        ExpectCannotOpen(script);
+        script.RunViewer();
+    }
     ExpectTheTriangleDrawn(script);
-    script.Pause(300);
-    script.Do("the model whole, the table cut short, no notice", [] {
-        Check(scene.Count() == 3 * kTriangles, "vertices: " + std::to_string(scene.Count()));
+    script.Do("one triangle, listed", [] {
+        Check(scene.Count() == 3, "vertices: " + std::to_string(scene.Count()));
         const int rows = e2e::VertexTable()->rowCount();
-        Check(rows > 0 && rows <= kTriangles, "table rows: " + std::to_string(rows));
-        Check(e2e::OpenMessageBox() == nullptr, "no notice");
+        Check(rows == 1, "table rows: " + std::to_string(rows));
         Check(scarce_memory::Lift(), "the address space given back");
     });
     e2e::ChooseMenu(script, kQuitItem);
     script.RunViewer();
 }
 
-TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
-    EXPECT_EXIT(TableLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(0), "");
+TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
+    EXPECT_EXIT(OneTriangleBeforeAHoleInLittleMemory(16 * kMiB, true), ::testing::ExitedWithCode(0),
+                "");
+    EXPECT_EXIT(OneTriangleBeforeAHoleInLittleMemory(2 * kMiB, false), ::testing::ExitedWithCode(1),
+                "");
 }
 
 // A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: no staging list, the
@@ -225,6 +249,59 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
 TEST_F(ScarceMemoryTest, ATurnWithoutRoomForStagingTurnsTheModelInPlace) {
     EXPECT_EXIT(TurnWithoutRoomForStaging(), ::testing::ExitedWithCode(0), "");
 }
+
+// In a control group of 160 MiB, joined once the file is chosen: a model of 6 million vertices
+// (144 MB, and the as much again the transforms' staging list takes) ends with the notice and
+// code 1, where the kernel would otherwise kill the viewer without a word once it outgrew the
+// group; one of 300,000 vertices loads and is drawn.
+constexpr std::uint64_t kGroupBytes = 160 * kMiB;
+constexpr const char* kGroupVariable = "VELTRANO_TEST_MEMORY_GROUP";
+
+[[noreturn]] void LoadInAMemoryGroup(const std::string& group, int triangles, bool fits) {
+    const std::string path = TriangleFile(triangles);
+    UserScript script;
+    ChooseFile(script, path, [group] {
+        Check(scarce_memory::MemoryGroup::Join(group), "moved into the memory group " + group);
+    });
+    if (fits) {
+        ExpectTheTriangleDrawn(script);
+        script.Do("the model whole", [triangles] {
+            Check(scene.Count() == 3 * triangles, "vertices: " + std::to_string(scene.Count()));
+        });
+        e2e::ChooseMenu(script, kQuitItem);
+    } else {
+        ExpectCannotOpen(script);
+    }
+    script.RunViewer();
+}
+
+class MemoryGroupTest : public HostileLoadTest,
+                        public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(MemoryGroupTest, AModelLargerThanItsGroupAllowsEndsLikeAnUnreadableFile) {
+    // The group is made by the test and named in the environment; the death test's child,
+    // which runs the test afresh, takes it from there.
+    std::unique_ptr<scarce_memory::MemoryGroup> made;
+    const char* named = std::getenv(kGroupVariable);
+    if (named == nullptr) {
+        made = std::make_unique<scarce_memory::MemoryGroup>(kGroupBytes);
+        if (!made->Made()) GTEST_SKIP() << "no memory control group here: " << made->Why();
+        setenv(kGroupVariable, made->Folder().c_str(), 1);
+    }
+    const std::string group = named != nullptr ? named : made->Folder();
+    const auto [triangles, fits] = GetParam();
+    EXPECT_EXIT(LoadInAMemoryGroup(group, triangles, fits), ::testing::ExitedWithCode(fits ? 0 : 1),
+                "");
+    unsetenv(kGroupVariable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, MemoryGroupTest,
+                         ::testing::Values(std::make_pair(2'000'000, false),
+                                           std::make_pair(100'000, true)),
+                         [](const ::testing::TestParamInfo<std::pair<int, bool>>& row) {
+                             return row.param.second ? std::string("Fitting")
+                                                     : std::string("TooLarge");
+                         });
 
 // Whether the process holds the file open: the reader is then inside the load.
 bool FileIsOpen(const std::string& path) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "parallel/worker_pool.h"
 #include "scene/scene_file.h"
 #include "scene/scene_reader.h"
 #include "tests/scene/scene_test_files.h"
@@ -65,6 +66,24 @@ std::string DeepCyrillicFolder(const ScratchFolder& folder, std::size_t bytes) {
     path /= Repeat("д", (bytes - path.string().size() - 1 - 20) / 2);
     std::filesystem::create_directories(path);
     return path.string();
+}
+
+// The bytes, then zero bytes up to `size`: a hole the file system stores as nothing, so a file
+// of many gigabytes costs no disk.
+std::string WriteWithHole(const ScratchFolder& folder, const char* name, const std::string& bytes,
+                          std::uint64_t size) {
+    const std::string path = folder.Write(name, bytes);
+    return truncate(path.c_str(), static_cast<off_t>(size)) == 0 ? path : "";
+}
+
+// A few dense vertices and a long run of spaces, in either order: the same model whichever
+// comes first, though a reservation guessed from the first block differs by a factor of twenty.
+constexpr int kDenseVertices = 200'000;
+std::string DenseAndSpaces(const ScratchFolder& folder, const char* name, bool denseFirst) {
+    const std::string dense = Repeat("1 2 3\n", kDenseVertices);
+    const std::string spaces(24 * kMiB, ' ');
+    return folder.Write(
+        name, denseFirst ? "[triangles]\n" + dense + spaces : "[triangles]\n" + spaces + dense);
 }
 
 std::string MakeFifo(const ScratchFolder& folder, const char* name) {
@@ -214,6 +233,24 @@ const HostileCase kHostileCases[] = {
          return chmod(path.c_str(), 0) == 0 ? path : "";
      },
      false, 0, kAtFirstBefore, SIZE_MAX, true},
+    // A zero byte ends the text: one triangle, whatever follows, with memory to spare or not.
+    {"OneTriangleBeforeTwelveGigabytesOfZeros",
+     [](const ScratchFolder& f) {
+         return WriteWithHole(f, "hole.txt", "[triangles]\n1 2 3 4 5 6 7 8 9\n", 12ull << 30);
+     },
+     true, 3, kAtFirstBefore},
+    {"OneTriangleBeforeTwelveGigabytesOfZerosInLittleMemory",
+     [](const ScratchFolder& f) {
+         return WriteWithHole(f, "hole.txt", "[triangles]\n1 2 3 4 5 6 7 8 9\n", 12ull << 30);
+     },
+     true, 3, kAtFirstBefore, SIZE_MAX, false, 16 * kMiB},
+    // The list sized from the first block would not fit in the memory left; the model does.
+    {"DenseVerticesThenSpacesInLittleMemory",
+     [](const ScratchFolder& f) { return DenseAndSpaces(f, "dense-first.txt", true); }, true,
+     kDenseVertices, kAtFirstBefore, SIZE_MAX, false, 48 * kMiB},
+    {"SpacesThenDenseVerticesInLittleMemory",
+     [](const ScratchFolder& f) { return DenseAndSpaces(f, "dense-last.txt", false); }, true,
+     kDenseVertices, kAtFirstBefore, SIZE_MAX, false, 48 * kMiB},
     {"ModelLargerThanTheMemoryLeft",
      [](const ScratchFolder& f) {
          return f.Write("large.txt", "[triangles]\n" + Repeat("1 2 3\n", 2'000'000));
@@ -260,6 +297,9 @@ bool LoadAsExpected(const HostileCase& c, const std::string& path, std::string* 
     if (c.asOtherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
         _exit(2);
     }
+    // The viewer's workers are running before any load; started under the limit, their stacks
+    // would take the room meant for the model.
+    parallel::SharedWorkerPool();
     if (c.spareAddressSpace != 0 && !scarce_memory::LeaveOnly(c.spareAddressSpace)) {
         _exit(2);
     }

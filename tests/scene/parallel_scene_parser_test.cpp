@@ -174,6 +174,22 @@ TEST(ParallelSceneParser, BlocksFedInPlaceReadAsTheSequentialParser) {
     }
 }
 
+// Bytes after a NUL or 0x1A are never read, so a block whose last token ends in one is taken
+// whole: the text ends with it, and nothing is held back for a block that will not come.
+TEST(ParallelSceneParser, ABlockEndingAfterAnEndByteEndsTheText) {
+    parallel::WorkerPool pool(4);
+    for (const char end : {'\0', '\x1A'}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        std::string block = "[triangles] 1 2 3 4 5 6 7 8 9\n" + std::string(4096, end);
+        Scene target;
+        ParallelSceneParser parser(target, pool);
+        EXPECT_FALSE(parser.FeedInPlace(block.data(), block.size(), 0));
+        EXPECT_EQ(parser.Taken(), block.size());
+        parser.Finish();
+        EXPECT_EQ(target.Count(), 3);
+    }
+}
+
 TEST(ParallelSceneParser, ALargeSceneReadsAsTheSequentialParserWithTheDefaultSizes) {
     std::string text = "[at_first] 3 -4 5\n[triangles]\n";
     std::mt19937 random(7);
