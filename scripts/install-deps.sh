@@ -17,6 +17,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick libxfixes-dev fonts-dejavu-core
+  weston qt6-wayland
   dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
 )
 screenshot_packages=(
