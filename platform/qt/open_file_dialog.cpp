@@ -2,11 +2,14 @@
 
 #include "platform/text/ansi_text.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSettings>
+
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -21,6 +24,13 @@ QString QtPatterns(const char* patterns) {
         out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
     return out.join(u' ');
+}
+
+// Whether the process may only map so much: the dialog's reader thread and widgets, about
+// 9 MB of address space, then go back at once for the load to use.
+bool AddressSpaceCapped() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 }  // namespace
@@ -47,13 +57,16 @@ OpenFileDialogs::OpenFileDialogs() {
     // The viewer keeps no state, but Qt's file dialog keeps its own (the last folder, the
     // history, the view) in the user's settings, QtProject.conf. Qt's user settings are kept
     // under a path where no folder can be made instead, so nothing is read from the user's
-    // folders nor written to them, and closing a dialog waits for no disk.
+    // folders nor written to them, and no dialog waits for the disk.
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     }
 }
 
+OpenFileDialogs::~OpenFileDialogs() { delete closed_.data(); }
+
 BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
+    delete closed_.data();
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -75,9 +88,16 @@ BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
 
     bool accepted = dialog->exec() == QDialog::Accepted;
     QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
-    // Gone before the file is used, with the completer's list of names that may still be open,
-    // holding the keyboard.
-    delete dialog.data();
+    if (dialog && AddressSpaceCapped()) {
+        delete dialog.data();
+    } else if (dialog) {
+        // The completer's list of names may still be open, holding the keyboard; it would
+        // have gone with the dialog.
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+            if (completer->popup()) completer->popup()->hide();
+        }
+        closed_ = dialog;
+    }
     if (!accepted || chosen.isEmpty()) return FALSE;
 
     QByteArray path = QFile::encodeName(chosen.front());
