@@ -2,7 +2,8 @@
 # Runs a command on a private weston compositor (Debian's, its X11 backend: a 1024 x 768 window
 # on the X server that DISPLAY names, so that xdotool's keys and clicks there reach weston's
 # clients) with Qt's Wayland platform, then stops the compositor. weston runs with --debug,
-# which lets weston-screenshooter take screenshots and weston-debug read its scene graph.
+# which lets weston-screenshooter take screenshots and weston-debug read its scene graph, and
+# with --idle-time=0, without which it locks its screen after five idle minutes.
 # Run it on an X server, e.g. scripts/with-xvfb.sh scripts/with-weston.sh COMMAND. Exit code:
 # the command's, or 77 when weston is not installed.
 set -euo pipefail
