@@ -1,6 +1,6 @@
 # The .deb: veltrano_VERSION_ARCH.deb from the install rules above, its dependencies worked
 # out from the binary by dpkg-shlibdeps. Qt's platform plugins are loaded at run time, so no
-# library dependency names them: that one is named here.
+# library dependency names them: those are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrano)
 set(CPACK_PACKAGE_VENDOR "The Veltrano authors")
@@ -18,5 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/veltrano/veltrano)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# On a Wayland desktop Qt talks to the compositor through its Wayland plugin; without it the
+# viewer needs an X server (XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Veltrano needs, only when something is missing.
 #   scripts/install-deps.sh run         what building and running the viewer needs:
-#                                       the compiler, CMake and Qt
+#                                       the compiler, CMake and Qt (with its SVG module,
+#                                       which draws the icon)
 #   scripts/install-deps.sh [test]      all of it: also what the tests, the benchmarks, the
 #                                       fuzzing pass and the package and its test need
 #   scripts/install-deps.sh screenshot  what docs/take_screenshot.sh needs
@@ -9,7 +10,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev
 )
 test_packages=(
   "${run_packages[@]}"
@@ -17,6 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick libxfixes-dev fonts-dejavu-core
+  weston qt6-wayland
   dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
   locales
 )

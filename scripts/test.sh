@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit, platform and end-to-end
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the X server
-# smoke test, the Windows build with its tests under Wine, a short fuzzing pass of the scene
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the viewer on
+# an X server and on a Wayland compositor (weston), the Windows build with its tests under Wine, a short fuzzing pass of the scene
 # reader's two targets and the Debian package's test.
 set -euo pipefail
 cd "$(dirname "$0")/.."

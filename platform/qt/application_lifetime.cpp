@@ -39,7 +39,10 @@ WindowSystem& StartDefaultSystem() {
         std::abort();
     }
     QApplication* own = nullptr;
-    if (!QApplication::instance()) own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
+    if (!QApplication::instance()) {
+        AnswerInformationRequest();
+        own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
+    }
     auto* backend = new QtBackend();
     auto* system = new WindowSystem(*backend);
     g_platform = new DefaultPlatform{own, backend, system};

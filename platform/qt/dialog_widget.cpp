@@ -4,8 +4,10 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace platform {
 
@@ -42,6 +44,14 @@ DialogWidget::DialogWidget(HWND hwnd, const resources::DialogTemplate& tmpl, QWi
     setWindowTitle(QString::fromUtf8(tmpl.caption));
     setFixedSize(DialogUnitsToPixels(units_, 0, 0, tmpl.cx, tmpl.cy).size());
     move(origin);
+    // A Wayland client cannot place its windows, and weston gives every activation of a
+    // window to the last window it is the parent of: as the main window's child the dialog
+    // would keep the keyboard however the user clicks the picture. Without a parent it is a
+    // window of its own that the compositor places and stacks as it places any other.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        create();
+        windowHandle()->setTransientParent(nullptr);
+    }
 }
 
 QWidget* DialogWidget::AddSimpleControl(HWND control, ControlKind kind,

@@ -26,7 +26,8 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
 
 class DialogWidget : public QWidget {
 public:
-    // Placed with its top-left corner at `origin` (screen coordinates).
+    // Placed with its top-left corner at `origin` (screen coordinates) where the window system
+    // lets a client place its windows (not on Wayland).
     DialogWidget(HWND hwnd, const resources::DialogTemplate& tmpl, QWidget* owner, QPoint origin);
     const DialogBaseUnits& BaseUnits() const { return units_; }
     // A button or static control of the template; nullptr for other kinds.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <sys/resource.h>
 
@@ -52,10 +53,19 @@ QString FilterDescription(const QString& nameFilter) {
     return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
 }
 
+OpenFileDialogs::OpenFileDialogs() {
+    // The viewer keeps no state, but Qt's file dialog keeps its own (the last folder, the
+    // history, the view) in the user's settings, QtProject.conf. Qt's user settings are kept
+    // under a path where no folder can be made instead, so nothing is read from the user's
+    // folders nor written to them, and no dialog waits for the disk.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
+}
+
 OpenFileDialogs::~OpenFileDialogs() { delete closed_.data(); }
 
 BOOL OpenFileDialogs::Run(QWidget* owner, OPENFILENAMEA* request) {
-    // The last dialog's settings reach the disk before this one reads them.
     delete closed_.data();
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -20,14 +20,16 @@ QStringList NameFiltersFor(LPCSTR filter);
 // The name filter text as the dialog shows it, the description alone.
 QString FilterDescription(const QString& nameFilter);
 
-// The file dialogs of GetOpenFileNameA, one at a time. Qt's dialog writes its settings as it
-// is destroyed and waits for the disk to have them, 9 to 25 ms; so a dialog that has closed
-// stays, hidden, until the next one opens, its owner goes or this goes, and that wait never
-// falls between the user's OK and the program's use of the file. A process whose address
-// space is capped has the dialog's back at once instead.
+// The file dialogs of GetOpenFileNameA, one at a time. Made once, before the first dialog:
+// from then on Qt's dialogs keep no settings in the user's folders. A dialog waits, as it is
+// destroyed, for its folder reader thread to end (a load measured 20 ms slower with the dialog
+// destroyed at once); so a dialog that has closed stays, hidden, until the next one opens, its
+// owner goes or this goes, and that wait never falls between the user's OK and the program's
+// use of the file. A process whose address space is capped has the dialog's back at once
+// instead.
 class OpenFileDialogs {
 public:
-    OpenFileDialogs() = default;
+    OpenFileDialogs();
     OpenFileDialogs(const OpenFileDialogs&) = delete;
     OpenFileDialogs& operator=(const OpenFileDialogs&) = delete;
     ~OpenFileDialogs();

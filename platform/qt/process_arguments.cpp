@@ -1,5 +1,7 @@
 #include "platform/qt/process_arguments.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -25,6 +27,36 @@ void CaptureArguments(int argc, char** argv, char**) {
     g_argumentCount = argc;
 }
 
+constexpr char kUsage[] =
+    "Usage: veltrano [Qt options]\n"
+    "\n"
+    "Veltrano shows a 3-D picture (a file of triangles) in a window, with its coordinates in a\n"
+    "table; the arrow keys turn it, the keypad's + and - zoom it.\n"
+    "\n"
+    "It takes no file argument: each run opens one file, chosen in the dialog that\n"
+    "Файл → Загрузка... and its Load button open, so the table and the picture always show\n"
+    "what that dialog loaded.\n"
+    "\n"
+    "Qt's standard options:\n"
+    "  -platform NAME   the display to use: xcb (X11), wayland, offscreen\n"
+    "  -display NAME    the X display to open, instead of $DISPLAY\n"
+    "  -style NAME      the widgets' style, e.g. Fusion\n"
+    "  -reverse         right-to-left layout\n"
+    "\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "\n"
+    "The manual: man veltrano; the README in /usr/share/doc/veltrano.\n";
+
+bool IsArgument(const char* argument, const char* name) { return std::strcmp(argument, name) == 0; }
+
+[[noreturn]] void Answer(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    // Nothing has started that needs ending: the display is not open yet.
+    std::_Exit(0);
+}
+
 [[gnu::used,
   gnu::section(".init_array.00101")]] void (*const g_captureArguments)(int, char**,
                                                                        char**) = CaptureArguments;
@@ -42,6 +74,23 @@ std::string WinMainCommandLine() {
         commandLine += g_arguments[i];
     }
     return commandLine;
+}
+
+void AnswerInformationRequest() {
+    for (int i = 1; i < g_argumentCount && g_arguments[i] != nullptr; ++i) {
+        if (IsArgument(g_arguments[i], "--help") || IsArgument(g_arguments[i], "-h")) {
+            Answer(kUsage);
+        }
+        if (IsArgument(g_arguments[i], "--version")) Answer("veltrano " VELTRANO_VERSION "\n");
+    }
+}
+
+void ReportIgnoredArguments() {
+    for (int i = 1; i < g_argumentCount && g_arguments[i] != nullptr; ++i) {
+        std::fprintf(stderr,
+                     "veltrano: ignoring argument '%s'; open files from Файл → Загрузка...\n",
+                     g_arguments[i]);
+    }
 }
 
 }  // namespace platform

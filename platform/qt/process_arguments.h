@@ -17,4 +17,12 @@ char** QtArguments();
 // command line.
 std::string WinMainCommandLine();
 
+// --help and --version, asked before any window opens: each prints its text to stdout and
+// ends the process with code 0, with or without a display. Returns when neither was given.
+void AnswerInformationRequest();
+
+// Says on stderr, one line each, that the arguments Qt left are not used: the viewer opens its
+// one file from its menu.
+void ReportIgnoredArguments();
+
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The process entry: the program's WinMain with the command line after the program name, less
-// Qt's own options, then the platform's orderly end. A process that ends through exit() leaves
+// Qt's own options (each of which it reports as unused), then the platform's orderly end. A process that ends through exit() leaves
 // the platform to the end of the process (see application_lifetime.cpp).
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 int main() {
     // Qt takes its own options out of the arguments as it starts; WinMain gets the rest.
     platform::System();
+    platform::ReportIgnoredArguments();
     std::string commandLine = platform::WinMainCommandLine();
     int exitCode = WinMain(platform::ModuleInstance(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
     platform::ShutdownPlatform();

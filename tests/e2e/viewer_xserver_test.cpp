@@ -23,40 +23,19 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/outside_driver.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
-// Runs a shell command and gives its standard output; ok is false when it failed.
-std::string Shell(const std::string& command, bool* ok = nullptr) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    if (ok != nullptr) {
-        *ok = status == 0;
-    }
-    return out;
-}
+using outside::Shell;
+using outside::Xdotool;
 
 // The first window with exactly this title, waiting for it to appear.
 std::string WaitForWindow(const std::string& title) {
     const std::string id = Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" +
                                  title + "\\$\" | head -1");
     return id.substr(0, id.find('\n'));
-}
-
-void Xdotool(const std::string& arguments) {
-    bool ok = false;
-    Shell("xdotool " + arguments, &ok);
-    EXPECT_TRUE(ok) << "xdotool " << arguments;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
 struct Geometry {
@@ -70,57 +49,6 @@ Geometry WindowGeometry(const std::string& id) {
                 &g.width, &g.height);
     return g;
 }
-
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> width >> height >> maxValue;
-        in.get();
-        rgb.resize(static_cast<std::size_t>(width) * height * 3);
-        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-        return magic == "P6" && maxValue == 255 && in.good();
-    }
-    unsigned Pixel(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
-    }
-};
-
-// Signed distance from the edges of a triangle, positive inside.
-double DepthInside(const double (&x)[3], const double (&y)[3], double px, double py) {
-    double depth = 1e9;
-    for (int a = 0; a < 3; ++a) {
-        const int b = (a + 1) % 3, c = (a + 2) % 3;
-        const double ex = x[b] - x[a], ey = y[b] - y[a];
-        const double side = ex * (y[c] - y[a]) - ey * (x[c] - x[a]);
-        const double cross = ex * (py - y[a]) - ey * (px - x[a]);
-        depth = std::min(depth, (side >= 0 ? cross : -cross) / std::hypot(ex, ey));
-    }
-    return depth;
-}
-
-// The viewer, started on the X server; a failed check leaves it running, and it must not
-// outlive the test.
-struct ViewerProcess {
-    pid_t pid = 0;
-    ViewerProcess() {
-        char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
-        if (posix_spawn(&pid, VELTRANO_VIEWER, nullptr, nullptr, argv, environ) != 0) {
-            pid = 0;
-        }
-    }
-    ~ViewerProcess() {
-        if (pid > 0) {
-            kill(pid, SIGCONT);
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 // Opens the control dialog from the menu "Файл" (its first item, "Загрузка..."), presses Load
 // with Enter (the default button) and types the path into the file dialog; gives the control
@@ -151,19 +79,27 @@ void ConfirmFileDialog(const std::function<bool()>& loading) {
     }
 }
 
+// A whole session with HOME and the XDG folders in an empty folder, which stays empty: the
+// viewer keeps no state, and neither does its file dialog.
 TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     const testing_support::TempFolder folder("veltrano-x");
     const std::string scenePath = folder.File("scene.txt");
-    // One large triangle; the start point makes the drift a thousandth of a pixel a repaint.
-    const double model[3][2] = {{20, 10}, {380, 60}, {90, 330}};
-    std::ofstream(scenePath) << "[at_first] 1000 1000 1000\n[triangles]\n"
-                             << "20 10 0  380 60 0  90 330 0\n";
+    std::ofstream(scenePath) << outside::TriangleScene();
+    const testing_support::TempFolder home("veltrano-x-home");
+    const std::string h = home.Path().string();
 
-    ViewerProcess viewer;
-    ASSERT_GT(viewer.pid, 0);
+    outside::ViewerProcess viewer({{"HOME", h},
+                                   {"XDG_CONFIG_HOME", h + "/config"},
+                                   {"XDG_CACHE_HOME", h + "/cache"},
+                                   {"XDG_DATA_HOME", h + "/data"},
+                                   {"XDG_STATE_HOME", h + "/state"}});
+    ASSERT_GT(viewer.Pid(), 0);
 
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
+    // The class of the window is the application id, as the desktop entry is named.
+    EXPECT_NE(Shell("xprop -id " + main + " WM_CLASS").find("\"io.github.veltrano.Veltrano\""),
+              std::string::npos);
     const std::string dialog = TypePathIntoFileDialog(main, scenePath);
     ASSERT_FALSE(dialog.empty());
     ConfirmFileDialog([] { return false; });
@@ -179,57 +115,30 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     }
     Xdotool("key Right");  // bound to nothing
 
-    // Each Left press turns the picture counter-clockwise by 0.03 rad about the origin, which
-    // sits at a quarter of the 1280 x 1024 screen. The client area starts below the menu bar:
-    // the first white row at the window's left edge.
-    const double angle = 0.03 * kLeftPresses;
+    // The client area starts below the menu bar: the first white row at the window's left edge.
     const std::string shot = folder.File("screen.ppm");
-    struct Look {
-        int clientTop = 0, inside = 0, outside = 0, uncovered = 0;
-        std::string wrong;  // the first pixel of the wrong colour, empty when none
-    };
-    const auto look = [&](Look& seen) {
+    const auto look = [&](outside::PictureLook& seen) {
         bool ok = false;
         Shell("import -window root -depth 8 ppm:" + shot, &ok);
-        Screenshot screen;
+        outside::Screenshot screen;
         if (!ok || !screen.Load(shot)) return false;
         const Geometry g = WindowGeometry(main);
-        seen = Look{g.y};
-        while (seen.clientTop < g.y + 100 && screen.Pixel(g.x + 3, seen.clientTop) != 0xFFFFFF) {
-            ++seen.clientTop;
+        int clientTop = g.y;
+        while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
+            ++clientTop;
         }
-        if (seen.clientTop >= g.y + 100) {
+        if (clientTop >= g.y + 100) {
+            seen = {};
             seen.wrong = "no client area found";
             return true;
         }
-        double x[3], y[3], before[2][3];
-        for (int k = 0; k < 3; ++k) {
-            const double mx = model[k][0], my = model[k][1];
-            x[k] = g.x + 320 + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
-            y[k] = seen.clientTop + 256 + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
-            before[0][k] = g.x + 320 + mx;
-            before[1][k] = seen.clientTop + 256 + my;
-        }
-        for (int py = seen.clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
-            for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
-                const double depth = DepthInside(x, y, px, py);
-                const unsigned pixel = screen.Pixel(px, py);
-                const std::string at = std::to_string(px) + "," + std::to_string(py);
-                if (depth >= 4) {
-                    ++seen.inside;
-                    if (pixel != 0x00FF00u && seen.wrong.empty()) seen.wrong = "inside at " + at;
-                } else if (depth <= -4) {
-                    ++seen.outside;
-                    if (pixel != 0xFFFFFFu && seen.wrong.empty()) seen.wrong = "outside at " + at;
-                    seen.uncovered += DepthInside(before[0], before[1], px, py) >= 4;
-                }
-            }
-        }
+        seen = outside::LookAtPicture(screen, g.x, clientTop, g.width, g.y + g.height - clientTop,
+                                      kLeftPresses);
         return true;
     };
     // The viewer repaints in its own time: look again until the turned picture shows, for up to
     // ten seconds, then judge the last look.
-    Look seen;
+    outside::PictureLook seen;
     bool looked = false;
     for (int attempt = 0; attempt < 40; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -246,13 +155,9 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     Xdotool("mousemove --window " + main + " 20 10 click 1");
     Xdotool("key Down Down Return");
     int status = -1;
-    for (int i = 0; i < 100 && waitpid(viewer.pid, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (WIFEXITED(status)) {
-        viewer.pid = 0;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(viewer.EndsWithCodeZero(&status)) << "status " << status;
+    std::string found;
+    EXPECT_TRUE(outside::FolderIsEmpty(h, &found)) << "the session wrote " << found;
 }
 
 // What the X server shows as the pointer's cursor: its size, hot spot and pixels.
@@ -316,8 +221,8 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     int eventBase = 0, errorBase = 0;
     ASSERT_TRUE(XFixesQueryExtension(display, &eventBase, &errorBase));
 
-    ViewerProcess viewer;
-    ASSERT_GT(viewer.pid, 0);
+    outside::ViewerProcess viewer;
+    ASSERT_GT(viewer.Pid(), 0);
 
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
@@ -338,8 +243,8 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     std::atomic<bool> give_up{false};
     std::thread watcher([&] {
         while (!give_up && !stopped) {
-            if (HoldsOpen(viewer.pid, scenePath)) {
-                kill(viewer.pid, SIGSTOP);
+            if (HoldsOpen(viewer.Pid(), scenePath)) {
+                kill(viewer.Pid(), SIGSTOP);
                 stopped = true;
             }
         }
@@ -355,7 +260,7 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     const std::string during =
         WaitForCursor(display, [&](const std::string& s) { return !s.empty() && s != arrow; });
     EXPECT_NE(during, arrow) << "the arrow is shown while the viewer reads the file";
-    kill(viewer.pid, SIGCONT);
+    kill(viewer.Pid(), SIGCONT);
     const std::string after =
         WaitForCursor(display, [&](const std::string& s) { return s == arrow; });
     EXPECT_EQ(after, arrow) << "the arrow did not come back after the load";
