@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -92,6 +93,11 @@ protected:
         if (!scarce_memory::kLimitsApply && limitsMemory_) {
             GTEST_SKIP() << scarce_memory::kNoLimitsReason;
         }
+        // The file dialog opens in the current folder, which its reader thread may still be
+        // listing when a test caps the memory: the fixture folder holds only the test's files
+        // (listing the build folder, with its programs, the dialog left a cap with 24 MB to
+        // spare too little, and the viewer's loop stalled in some runs).
+        std::filesystem::current_path(e2e::MakeFixtureDir());
     }
     bool limitsMemory_ = false;
 };
