@@ -2,8 +2,10 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/display_opening.h"
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/process_arguments.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/thread_memory.h"
 
 #include <QApplication>
 
@@ -39,7 +41,10 @@ WindowSystem& StartDefaultSystem() {
         std::abort();
     }
     QApplication* own = nullptr;
-    if (!QApplication::instance()) own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
+    if (!QApplication::instance()) {
+        LimitThreadArenas();
+        own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
+    }
     auto* backend = new QtBackend();
     auto* system = new WindowSystem(*backend);
     g_platform = new DefaultPlatform{own, backend, system};
@@ -56,7 +61,9 @@ void ShutdownPlatform() {
     InstallWindowSystem(nullptr);
     delete platform->system;
     delete platform->backend;
-    delete platform->ownApplication;
+    // An application whose thread pool holds a thread that never started would wait for it
+    // for good; it is left to the end of the process then, as after exit().
+    if (!QtPoolLostAThread()) delete platform->ownApplication;
     delete platform;
     g_platform = nullptr;
 }
