@@ -6,8 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,13 +106,81 @@ double DepthInside(const double (&x)[3], const double (&y)[3], double px, double
     return depth;
 }
 
-// The viewer, started on the X server; a failed check leaves it running, and it must not
-// outlive the test.
+// What a screenshot shows of the picture of one triangle turned by `angle` about the origin,
+// which sits at a quarter of the 1280 x 1024 screen; pixels within `skipRadius` of the origin
+// are not judged. The client area starts below the menu bar: the first white row at the
+// window's left edge.
+struct Look {
+    int clientTop = 0, inside = 0, outside = 0;
+    int uncovered = 0;  // outside pixels inside the unturned triangle
+    std::string wrong;  // the first pixel of the wrong colour, empty when none
+};
+
+bool LookAtTurnedTriangle(const std::string& main, const std::string& shot,
+                          const double (&model)[3][2], double angle, Look& seen,
+                          double skipRadius = 0) {
+    bool ok = false;
+    Shell("import -window root -depth 8 ppm:" + shot, &ok);
+    Screenshot screen;
+    if (!ok || !screen.Load(shot)) return false;
+    const Geometry g = WindowGeometry(main);
+    seen = Look{g.y};
+    while (seen.clientTop < g.y + 100 && screen.Pixel(g.x + 3, seen.clientTop) != 0xFFFFFF) {
+        ++seen.clientTop;
+    }
+    if (seen.clientTop >= g.y + 100) {
+        seen.wrong = "no client area found";
+        return true;
+    }
+    const double originX = g.x + 320, originY = seen.clientTop + 256;
+    double x[3], y[3], before[2][3];
+    for (int k = 0; k < 3; ++k) {
+        const double mx = model[k][0], my = model[k][1];
+        x[k] = originX + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
+        y[k] = originY + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
+        before[0][k] = originX + mx;
+        before[1][k] = originY + my;
+    }
+    for (int py = seen.clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
+        for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
+            if (std::hypot(px - originX, py - originY) <= skipRadius) continue;
+            const double depth = DepthInside(x, y, px, py);
+            const unsigned pixel = screen.Pixel(px, py);
+            const std::string at = std::to_string(px) + "," + std::to_string(py);
+            if (depth >= 4) {
+                ++seen.inside;
+                if (pixel != 0x00FF00u && seen.wrong.empty()) seen.wrong = "inside at " + at;
+            } else if (depth <= -4) {
+                ++seen.outside;
+                if (pixel != 0xFFFFFFu && seen.wrong.empty()) seen.wrong = "outside at " + at;
+                seen.uncovered += DepthInside(before[0], before[1], px, py) >= 4;
+            }
+        }
+    }
+    return true;
+}
+
+// The viewer, started on the X server, with variables added to its environment and its address
+// space capped where asked; a failed check leaves it running, and it must not outlive the test.
 struct ViewerProcess {
     pid_t pid = 0;
-    ViewerProcess() {
+    explicit ViewerProcess(const std::vector<std::string>& extraEnvironment = {},
+                           rlim_t addressSpace = RLIM_INFINITY) {
+        std::vector<std::string> variables(extraEnvironment);
+        for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
-        if (posix_spawn(&pid, VELTRANO_VIEWER, nullptr, nullptr, argv, environ) != 0) {
+        pid = fork();
+        if (pid == 0) {
+            const rlimit cap{addressSpace, addressSpace};
+            if (addressSpace == RLIM_INFINITY || setrlimit(RLIMIT_AS, &cap) == 0) {
+                execve(VELTRANO_VIEWER, argv, envp.data());
+            }
+            _exit(127);
+        }
+        if (pid < 0) {
             pid = 0;
         }
     }
@@ -119,6 +190,19 @@ struct ViewerProcess {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+    }
+    // Chooses "Выход", the menu's last item, and gives the exit status (-1: still running).
+    int Quit(const std::string& main) {
+        Xdotool("mousemove --window " + main + " 20 10 click 1");
+        Xdotool("key Down Down Return");
+        int status = -1;
+        for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (WIFEXITED(status)) {
+            pid = 0;
+        }
+        return status;
     }
 };
 
@@ -151,6 +235,34 @@ void ConfirmFileDialog(const std::function<bool()>& loading) {
     }
 }
 
+// Loads the file through the GUI, then closes the control dialog with Escape, which uncovers
+// the picture, and gives the main window the focus; false when a window did not come.
+bool LoadAndUncover(const std::string& main, const std::string& path) {
+    const std::string dialog = TypePathIntoFileDialog(main, path);
+    if (dialog.empty()) {
+        return false;
+    }
+    ConfirmFileDialog([] { return false; });
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Escape");
+    Xdotool("windowfocus --sync " + main);
+    return true;
+}
+
+// Looks until the picture shows the triangle turned by `angle`, for up to ten seconds; gives the
+// last look, and false when no screenshot could be taken.
+bool WaitForTurnedTriangle(const std::string& main, const std::string& shot,
+                           const double (&model)[3][2], double angle, Look& seen,
+                           double skipRadius = 0) {
+    bool looked = false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        looked = LookAtTurnedTriangle(main, shot, model, angle, seen, skipRadius);
+        if (looked && seen.wrong.empty() && seen.inside > 1000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return looked;
+}
+
 TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     const testing_support::TempFolder folder("veltrano-x");
     const std::string scenePath = folder.File("scene.txt");
@@ -164,13 +276,7 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
 
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
-    const std::string dialog = TypePathIntoFileDialog(main, scenePath);
-    ASSERT_FALSE(dialog.empty());
-    ConfirmFileDialog([] { return false; });
-    // Escape closes the dialog, which uncovers the picture.
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Escape");
-    Xdotool("windowfocus --sync " + main);
+    ASSERT_TRUE(LoadAndUncover(main, scenePath));
     // F10 selects the menu bar and Escape leaves it: the arrows then turn the picture again.
     Xdotool("key F10 Escape");
     constexpr int kLeftPresses = 5;
@@ -179,53 +285,11 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     }
     Xdotool("key Right");  // bound to nothing
 
-    // Each Left press turns the picture counter-clockwise by 0.03 rad about the origin, which
-    // sits at a quarter of the 1280 x 1024 screen. The client area starts below the menu bar:
-    // the first white row at the window's left edge.
+    // Each Left press turns the picture counter-clockwise by 0.03 rad.
     const double angle = 0.03 * kLeftPresses;
     const std::string shot = folder.File("screen.ppm");
-    struct Look {
-        int clientTop = 0, inside = 0, outside = 0, uncovered = 0;
-        std::string wrong;  // the first pixel of the wrong colour, empty when none
-    };
     const auto look = [&](Look& seen) {
-        bool ok = false;
-        Shell("import -window root -depth 8 ppm:" + shot, &ok);
-        Screenshot screen;
-        if (!ok || !screen.Load(shot)) return false;
-        const Geometry g = WindowGeometry(main);
-        seen = Look{g.y};
-        while (seen.clientTop < g.y + 100 && screen.Pixel(g.x + 3, seen.clientTop) != 0xFFFFFF) {
-            ++seen.clientTop;
-        }
-        if (seen.clientTop >= g.y + 100) {
-            seen.wrong = "no client area found";
-            return true;
-        }
-        double x[3], y[3], before[2][3];
-        for (int k = 0; k < 3; ++k) {
-            const double mx = model[k][0], my = model[k][1];
-            x[k] = g.x + 320 + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
-            y[k] = seen.clientTop + 256 + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
-            before[0][k] = g.x + 320 + mx;
-            before[1][k] = seen.clientTop + 256 + my;
-        }
-        for (int py = seen.clientTop; py < std::min(screen.height, g.y + g.height); py += 2) {
-            for (int px = g.x; px < std::min(screen.width, g.x + g.width); px += 2) {
-                const double depth = DepthInside(x, y, px, py);
-                const unsigned pixel = screen.Pixel(px, py);
-                const std::string at = std::to_string(px) + "," + std::to_string(py);
-                if (depth >= 4) {
-                    ++seen.inside;
-                    if (pixel != 0x00FF00u && seen.wrong.empty()) seen.wrong = "inside at " + at;
-                } else if (depth <= -4) {
-                    ++seen.outside;
-                    if (pixel != 0xFFFFFFu && seen.wrong.empty()) seen.wrong = "outside at " + at;
-                    seen.uncovered += DepthInside(before[0], before[1], px, py) >= 4;
-                }
-            }
-        }
-        return true;
+        return LookAtTurnedTriangle(main, shot, model, angle, seen);
     };
     // The viewer repaints in its own time: look again until the turned picture shows, for up to
     // ten seconds, then judge the last look.
@@ -243,16 +307,203 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     EXPECT_GT(seen.uncovered, 50) << "the turn left white where the triangle was before it";
 
     // "Выход", the menu's last item, ends the viewer with code 0.
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Down Return");
-    int status = -1;
-    for (int i = 0; i < 100 && waitpid(viewer.pid, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (WIFEXITED(status)) {
-        viewer.pid = 0;
-    }
+    const int status = viewer.Quit(main);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// Whatever threads and address space the system gives, the viewer shows its window, loads and
+// paints, and ends as asked. Qt itself needs four threads to paint (the main one, its X reader,
+// its session-bus thread and one thread of its pool); fewer than that, and Qt's own fills wait
+// for a thread that never comes. An address space of 256 MB is less than the viewer reserved
+// before any file was chosen, when it started a thread per core with the system's stacks.
+TEST(ViewerOnXServer, StartsLoadsAndPaintsWithTheThreadsAndMemoryItCanHave) {
+#if defined(VELTRANO_THREAD_LIMIT)
+    const std::string limit = std::string("LD_PRELOAD=") + VELTRANO_THREAD_LIMIT;
+#else
+    GTEST_SKIP() << "the library that refuses threads is not built with the sanitizers";
+    const std::string limit;
+#endif
+    struct Scarcity {
+        const char* name;
+        std::vector<std::string> environment;
+        rlim_t addressSpace;
+    };
+    const Scarcity cases[] = {
+        {"no thread beyond Qt's own", {limit, "VELTRANO_THREADS_ALLOWED=4"}, RLIM_INFINITY},
+        {"two workers", {limit, "VELTRANO_THREADS_ALLOWED=6"}, RLIM_INFINITY},
+        {"256 MB of address space", {}, rlim_t{256} << 20},
+    };
+    const testing_support::TempFolder folder("veltrano-x-scarce");
+    const std::string scenePath = folder.File("scene.txt");
+    const double model[3][2] = {{20, 10}, {380, 60}, {90, 330}};
+    std::ofstream(scenePath) << "[triangles]\n20 10 0  380 60 0  90 330 0\n";
+    for (const Scarcity& c : cases) {
+        ViewerProcess viewer(c.environment, c.addressSpace);
+        ASSERT_GT(viewer.pid, 0) << c.name;
+        const std::string main = WaitForWindow("Veltrano");
+        if (main.empty()) {
+            ADD_FAILURE() << c.name << ": no window";
+            continue;
+        }
+        if (!LoadAndUncover(main, scenePath)) {
+            ADD_FAILURE() << c.name << ": the dialogs did not come";
+            continue;
+        }
+        Look seen;
+        ASSERT_TRUE(WaitForTurnedTriangle(main, folder.File("screen.ppm"), model, 0, seen))
+            << c.name << ": no screenshot";
+        EXPECT_EQ(seen.wrong, "") << c.name;
+        EXPECT_GT(seen.inside, 1000) << c.name;
+        const int status = viewer.Quit(main);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.name << ": status " << status;
+    }
+}
+
+// The viewer's CPU time so far, in clock ticks; -1 when it cannot be read.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    long utime = -1, stime = -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    fields >> utime >> stime;
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// Asks a window whether its program still answers, as a window manager does with
+// _NET_WM_PING; the answer comes to the root window, which this connection watches.
+class Pinger {
+public:
+    explicit Pinger(Display* display, Window window)
+        : display_(display),
+          window_(window),
+          protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+          ping_(XInternAtom(display, "_NET_WM_PING", False)) {
+        XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
+    }
+    void Send(long stamp) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping_);
+        event.xclient.data.l[1] = stamp;
+        event.xclient.data.l[2] = static_cast<long>(window_);
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+    // Whether the answer to `stamp` came within `wait`.
+    bool Answered(long stamp, std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == protocols_ &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == ping_ &&
+                    event.xclient.data.l[1] == stamp) {
+                    return true;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(std::min<long>(left.count(), 50)));
+        }
+    }
+
+private:
+    Display* display_;
+    Window window_;
+    Atom protocols_;
+    Atom ping_;
+};
+
+// 2,000 Left presses queued at once on a model whose turns take seconds: all the while the
+// window answers the window manager's ping within a second, and afterwards the picture shows
+// every turn. The model is one large triangle about the origin and many of a single point at
+// the origin, which a turn leaves where it is. The time a ping may take depends on the
+// scheduler, so this test runs apart, without the sanitizers.
+TEST(ViewerOnXServerTiming, AnswersPingsWhileWorkingThroughAKeyBacklog) {
+    constexpr int kPoints = 1'000'000;
+    constexpr int kPresses = 2000;
+    const testing_support::TempFolder folder("veltrano-x-ping");
+    const std::string scenePath = folder.File("backlog.txt");
+    const double model[3][2] = {{-150, -120}, {250, -40}, {-60, 230}};
+    {
+        std::ofstream out(scenePath);
+        out << "[triangles]\n-150 -120 0  250 -40 0  -60 230 0\n";
+        for (int t = 0; t < kPoints; ++t) out << "0 0 0 0 0 0 0 0 0\n";
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ViewerProcess viewer;
+    ASSERT_GT(viewer.pid, 0);
+    const std::string main = WaitForWindow("Veltrano");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(LoadAndUncover(main, scenePath));
+    Look seen;
+    ASSERT_TRUE(WaitForTurnedTriangle(main, folder.File("screen.ppm"), model, 0, seen, 4));
+    ASSERT_EQ(seen.wrong, "") << "the loaded picture";
+
+    Pinger pinger(display, std::stoul(main));
+    std::thread flood([] {
+        Shell("xdotool key --delay 0 --repeat " + std::to_string(kPresses) +
+              " --repeat-delay 0 Left");
+    });
+    // Pings one after another until the viewer has been idle for half a second after the last
+    // key was sent; the slowest answer is what counts.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto slowest = Clock::duration::zero();
+    int pings = 0;
+    long stamp = 1;
+    long lastTicks = CpuTicks(viewer.pid);
+    Clock::time_point lastBusy = Clock::now();
+    bool flooded = false;
+    while (Clock::now() - start < std::chrono::seconds(60)) {
+        const Clock::time_point sent = Clock::now();
+        pinger.Send(stamp);
+        const bool answered = pinger.Answered(stamp, std::chrono::seconds(5));
+        slowest = std::max(slowest, Clock::now() - sent);
+        ++pings;
+        ++stamp;
+        if (!answered) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!flooded && flood.joinable()) {
+            flood.join();
+            flooded = true;
+            lastBusy = Clock::now();
+        }
+        const long ticks = CpuTicks(viewer.pid);
+        if (ticks != lastTicks) {
+            lastTicks = ticks;
+            lastBusy = Clock::now();
+        } else if (flooded && Clock::now() - lastBusy > std::chrono::milliseconds(500)) {
+            break;
+        }
+    }
+    if (flood.joinable()) flood.join();
+    const double busySeconds = std::chrono::duration<double>(lastBusy - start).count();
+    const double slowestSeconds = std::chrono::duration<double>(slowest).count();
+    std::printf("%d pings over %.1f s of work; the slowest answer took %.3f s\n", pings,
+                busySeconds, slowestSeconds);
+    EXPECT_LT(slowestSeconds, 1.0) << "a ping went unanswered for a second or more";
+    EXPECT_GE(pings, 5) << "too few pings to judge";
+
+    ASSERT_TRUE(
+        WaitForTurnedTriangle(main, folder.File("screen.ppm"), model, 0.03 * kPresses, seen, 4));
+    EXPECT_EQ(seen.wrong, "") << "the picture after every turn";
+    EXPECT_GT(seen.inside, 1000);
+    const int status = viewer.Quit(main);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    XCloseDisplay(display);
 }
 
 // What the X server shows as the pointer's cursor: its size, hot spot and pixels.
