@@ -1,7 +1,7 @@
 #include "parallel/worker_pool.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -16,6 +16,22 @@ namespace {
 thread_local bool insideRun = false;
 // The pool whose tasks this thread has started and not yet finished.
 thread_local const WorkerPool* startedHere = nullptr;
+// A task's exception from a Start this thread ran alone, for that pool's next Finish here.
+thread_local const WorkerPool* failedAloneIn = nullptr;
+thread_local std::exception_ptr failedAlone;
+
+// Runs every task on this thread; gives the first exception, once all have run.
+std::exception_ptr RunAlone(int count, void (*task)(void*, int), void* context) {
+    std::exception_ptr failure;
+    for (int i = 0; i < count; ++i) {
+        try {
+            task(context, i);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    return failure;
+}
 
 long ThisProcess() {
 #if defined(__linux__)
@@ -27,17 +43,13 @@ long ThisProcess() {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int threads) : owner_(ThisProcess()) {
+WorkerPool::WorkerPool(int threads)
+    : workers_([](void* pool) { static_cast<WorkerPool*>(pool)->WorkerLoop(); }, this,
+               kWorkerStackBytes),
+      owner_(ThisProcess()) {
     const int workers = std::clamp(threads, 1, kMaxThreads) - 1;
-    workers_.reserve(static_cast<std::size_t>(workers));
-    for (int w = 0; w < workers; ++w) {
-        // A thread the system will not start leaves the pool smaller; the caller still works.
-        try {
-            workers_.emplace_back([this] { WorkerLoop(); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
+    // A thread the system will not start leaves the pool smaller; the caller still works.
+    while (workers_.Count() < workers && workers_.StartOne()) {}
 }
 
 WorkerPool::~WorkerPool() {
@@ -46,13 +58,12 @@ WorkerPool::~WorkerPool() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& w : workers_) w.join();
+    workers_.JoinAll();
 }
 
 bool WorkerPool::Begin(int count, TaskFunction task, void* taskContext) {
-    if (workers_.empty() || count <= 0 || insideRun || ThisProcess() != owner_ ||
+    if (workers_.Count() == 0 || count <= 0 || insideRun || ThisProcess() != owner_ ||
         !runLock_.try_lock()) {
-        for (int i = 0; i < count; ++i) task(taskContext, i);
         return false;
     }
     insideRun = true;
@@ -63,7 +74,7 @@ bool WorkerPool::Begin(int count, TaskFunction task, void* taskContext) {
         count_ = count;
         next_ = 0;
         failure_ = nullptr;
-        busyWorkers_ = static_cast<int>(workers_.size());
+        busyWorkers_ = workers_.Count();
         ++generation_;
     }
     wake_.notify_all();
@@ -87,27 +98,43 @@ std::exception_ptr WorkerPool::Join() {
 
 void WorkerPool::Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
                           void* ownContext) {
-    if (!Begin(0 < count ? count : 0, task, taskContext)) {
-        own(ownContext);
-        return;
-    }
+    const bool shared = Begin(count, task, taskContext);
+    // The own work first on either path: with the workers it overlaps their tasks.
     std::exception_ptr ownFailure;
     try {
         own(ownContext);
     } catch (...) {
         ownFailure = std::current_exception();
     }
-    const std::exception_ptr failure = Join();
+    const std::exception_ptr failure = shared ? Join() : RunAlone(count, task, taskContext);
     if (ownFailure) std::rethrow_exception(ownFailure);
     if (failure) std::rethrow_exception(failure);
 }
 
-void WorkerPool::Started() { startedHere = this; }
+void WorkerPool::StartTasks(int count, TaskFunction task, void* taskContext) {
+    if (Begin(count, task, taskContext)) {
+        startedHere = this;
+        return;
+    }
+    std::exception_ptr failure = RunAlone(count, task, taskContext);
+    if (failure && failedAloneIn != this) {
+        failedAloneIn = this;
+        failedAlone = std::move(failure);
+    }
+}
 
 void WorkerPool::Finish() {
-    if (startedHere != this) return;
-    startedHere = nullptr;
-    if (const std::exception_ptr failure = Join()) std::rethrow_exception(failure);
+    std::exception_ptr failure;
+    if (startedHere == this) {
+        startedHere = nullptr;
+        failure = Join();
+    }
+    if (failedAloneIn == this) {
+        if (!failure) failure = std::move(failedAlone);
+        failedAlone = nullptr;
+        failedAloneIn = nullptr;
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void WorkerPool::TakeTasks() {

@@ -5,31 +5,37 @@
 //
 // Run spreads tasks 0 ... count-1 over the workers and the calling thread and returns once all
 // have run. A call made from inside a task, or while another thread's call is under way, runs
-// its tasks on the calling thread, so nesting never waits on itself; so does a call in a child
-// process forked from the one that started the workers, which has none of them. An exception thrown by a
-// task is thrown again from Run once the other tasks have finished.
+// its tasks on the calling thread, so nesting never waits on itself; so does a call on a pool
+// whose threads could not be started, and one in a child process forked from the one that
+// started the workers, which has none of them. On every path each task runs once, whatever the
+// others throw, and the first exception a task throws is thrown again once all have run.
+//
+// Shared between threads: the task, its count and the next index, the failure and the count of
+// busy workers, all under lock_; the thread whose call is under way holds runLock_ until every
+// worker has come back, so the task outlives every use of it.
 #pragma once
+
+#include "parallel/worker_threads.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace parallel {
 
 class WorkerPool {
 public:
-    // threads counts the calling thread: threads - 1 workers are started (none for 1 or less).
+    // threads counts the calling thread: threads - 1 workers are asked for (none for 1 or less);
+    // those the system will not start are done without.
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // The threads that share a Run, the caller included.
-    int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+    int Threads() const { return workers_.Count() + 1; }
 
     template <typename Task>
     void Run(int count, Task&& task) {
@@ -37,6 +43,8 @@ public:
     }
     // The same, with own work for the calling thread alone (such as talking to the window
     // system), done first while the workers start on the tasks; the caller then joins them.
+    // Where the call runs alone, the own work comes first too, then every task. Should the own
+    // work throw, the tasks still run, and its exception is the one thrown.
     template <typename Task, typename Own>
     void Run(int count, Task&& task, Own&& own) {
         auto* t = &task;
@@ -49,13 +57,14 @@ public:
     // Starts tasks 0 ... count-1 on the workers and returns at once, so that the caller can go
     // on with other work; Finish then takes the tasks still left and waits for the rest. The
     // task must live until Finish. Runs the tasks at once, on the calling thread, where Run
-    // would (no workers, inside a task, another thread's call under way). Every Start is
-    // followed by a Finish on the same thread; calls in between run inline.
+    // would run them alone (no workers, inside a task, another thread's call under way). Every
+    // Start is followed by a Finish on the same thread; calls in between run alone. On every
+    // path a task's exception comes out of the Finish, never out of Start; a Finish with
+    // nothing started does nothing.
     template <typename Task>
     void Start(int count, Task& task) {
-        if (Begin(
-                count, [](void* c, int i) { (*static_cast<Task*>(c))(i); }, &task))
-            Started();
+        StartTasks(
+            count, [](void* c, int i) { (*static_cast<Task*>(c))(i); }, &task);
     }
     void Finish();
 
@@ -65,17 +74,17 @@ private:
 
     void Dispatch(int count, TaskFunction task, void* taskContext, OwnFunction own,
                   void* ownContext);
-    // Hands the tasks to the workers and returns; false, having run them here, when it cannot.
+    void StartTasks(int count, TaskFunction task, void* taskContext);
+    // Hands the tasks to the workers and returns; false, having run none, when the call must
+    // run alone.
     bool Begin(int count, TaskFunction task, void* taskContext);
     // Joins the tasks handed out, waits for the workers, and releases the pool.
     std::exception_ptr Join();
-    // Notes, for this thread, that its tasks are out and a Finish is due.
-    void Started();
     void WorkerLoop();
     // Takes tasks until none are left; keeps the first exception.
     void TakeTasks();
 
-    std::vector<std::thread> workers_;
+    WorkerThreads workers_;
     long owner_ = 0;      // the process whose threads the workers are
     std::mutex runLock_;  // held by the thread whose Run is under way
 
@@ -99,5 +108,10 @@ int AllowedCores();
 // The process's pool, with one thread per allowed core (at most kMaxThreads).
 WorkerPool& SharedWorkerPool();
 inline constexpr int kMaxThreads = 64;
+
+// A worker's stack. The deepest a task was seen to go is 16 KB (the pages of the workers'
+// stacks in /proc/PID/smaps after a load of 10^7 triangles and its turns); this leaves room
+// many times over, while a thread reserves a sixteenth of the 8 MB of the system's default.
+inline constexpr std::size_t kWorkerStackBytes = std::size_t{512} << 10;
 
 }  // namespace parallel

@@ -179,15 +179,16 @@ HWND WindowSystem::NextToPaint(HWND filter, UINT first, UINT last) {
 BOOL WindowSystem::GetMessage(MSG* msg, HWND filter, UINT first, UINT last) {
     if (!msg) return -1;
     for (;;) {
-        // Input that has arrived meanwhile is taken in before a paint is handed out, so that
-        // a window that never validates itself cannot starve the keyboard and the menu.
-        for (int pass = 0; pass < 2; ++pass) {
-            if (TakePosted(msg, filter, first, last)) return TRUE;
-            if (queue_.QuitPending()) {
-                *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue_.TakeQuit()), 0, 0, {0, 0}};
-                return FALSE;
-            }
-            if (pass == 0) backend_.PollEvents();
+        // The display is served before every message, however many are queued: pings are
+        // answered and exposed parts shown while a backlog of keys is worked through. What it
+        // reports is posted behind what was queued before, so the input keeps its order (a
+        // close request too), and it comes before a paint, so that a window that never
+        // validates itself cannot starve the keyboard and the menu.
+        backend_.PollEvents();
+        if (TakePosted(msg, filter, first, last)) return TRUE;
+        if (queue_.QuitPending()) {
+            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue_.TakeQuit()), 0, 0, {0, 0}};
+            return FALSE;
         }
         if (HWND hwnd = NextToPaint(filter, first, last)) {
             *msg = MSG{hwnd, WM_PAINT, 0, 0, 0, {0, 0}};

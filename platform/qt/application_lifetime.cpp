@@ -2,8 +2,10 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/display_opening.h"
+#include "platform/qt/drawing_threads.h"
 #include "platform/qt/process_arguments.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/thread_memory.h"
 
 #include <QApplication>
 
@@ -41,6 +43,7 @@ WindowSystem& StartDefaultSystem() {
     QApplication* own = nullptr;
     if (!QApplication::instance()) {
         AnswerInformationRequest();
+        LimitThreadArenas();
         own = OpenDisplayOrExit(QtArgumentCount(), QtArguments());
     }
     auto* backend = new QtBackend();
@@ -59,7 +62,9 @@ void ShutdownPlatform() {
     InstallWindowSystem(nullptr);
     delete platform->system;
     delete platform->backend;
-    delete platform->ownApplication;
+    // An application whose thread pool holds a thread that never started would wait for it
+    // for good; it is left to the end of the process then, as after exit().
+    if (!QtPoolLostAThread()) delete platform->ownApplication;
     delete platform;
     g_platform = nullptr;
 }

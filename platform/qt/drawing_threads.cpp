@@ -2,32 +2,85 @@
 
 #include "parallel/worker_pool.h"
 
+#include <QAccessible>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <memory>
+#include <string>
+
 namespace platform {
 
-void StartDrawingThreadsEarly() {
-    // The process's own workers too: each thread's stack is address space a scarce run lacks.
-    parallel::SharedWorkerPool();
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    const int threads = pool->maxThreadCount();
-    // Each task holds its thread until all have started, so that no two share one. The tasks
-    // are then waited for one by one: waitForDone would also end the threads.
-    QSemaphore started;
-    QSemaphore release;
-    QSemaphore ended;
-    for (int i = 0; i < threads; ++i) {
-        pool->start([&] {
-            started.release();
-            release.acquire();
-            ended.release();
-        });
+namespace {
+
+// In this program Qt's pool only shares the fills of Qt's own widgets (header lines, frames),
+// which are small: one thread is all Qt needs not to wait for good.
+constexpr int kQtPoolThreads = 1;
+// A part of a fill keeps a few scan-line buffers of some tens of kilobytes on its stack.
+constexpr std::size_t kQtPoolStackBytes = std::size_t{512} << 10;
+
+bool g_started = false;
+bool g_lostAThread = false;
+
+// The threads of this process as the system counts them; -1 when it cannot be read.
+int ThreadsOfProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "Threads:") {
+            int threads = -1;
+            status >> threads;
+            return threads;
+        }
     }
-    started.acquire(threads);
-    release.release(threads);
-    ended.acquire(threads);
+    return -1;
 }
+
+void StartQtPoolThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool) return;
+    pool->setExpiryTimeout(-1);
+    pool->setStackSize(static_cast<uint>(kQtPoolStackBytes));
+    pool->setMaxThreadCount(kQtPoolThreads);
+    // Each task holds its thread until all are asked for, so that every start needs a thread of
+    // its own. Nothing waits for the tasks: a thread that never started never takes its permit,
+    // which is shared so that it outlives this call. Whether a start made its thread shows at
+    // once in the process's count, as no other thread comes or goes meanwhile.
+    auto hold = std::make_shared<QSemaphore>();
+    int started = 0;
+    while (started < kQtPoolThreads) {
+        const int before = ThreadsOfProcess();
+        pool->start([hold] { hold->acquire(); });
+        if (before > 0 && ThreadsOfProcess() <= before) {
+            // Qt could not start it; in the pool's eyes the thread stays busy for good.
+            g_lostAThread = true;
+            break;
+        }
+        ++started;
+    }
+    hold->release(started);
+    // The pool counts a lost thread among the busy ones, so it is allowed one more: the started
+    // threads then take every part, and no thread is ever started later. With none started,
+    // Qt tries again when it first needs one, as it would have anyway.
+    pool->setMaxThreadCount(std::max(started, 1) + (g_lostAThread ? 1 : 0));
+}
+
+}  // namespace
+
+void StartDrawingThreadsEarly() {
+    if (g_started) return;
+    g_started = true;
+    // Qt's own threads first. The accessibility bridge, which Qt makes when the first window
+    // shows, talks to the session bus from a thread of its own and waits for that thread for
+    // good: it must not find the last thread the system allows taken by a pool.
+    QAccessible::isActive();
+    StartQtPoolThreads();
+    parallel::SharedWorkerPool();
+}
+
+bool QtPoolLostAThread() { return g_lostAThread; }
 
 }  // namespace platform

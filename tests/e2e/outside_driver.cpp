@@ -68,7 +68,8 @@ double DepthInside(const double (&x)[3], const double (&y)[3], double px, double
     return depth;
 }
 
-ViewerProcess::ViewerProcess(const std::vector<std::pair<std::string, std::string>>& variables) {
+ViewerProcess::ViewerProcess(const std::vector<std::pair<std::string, std::string>>& variables,
+                             rlim_t addressSpace) {
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -83,9 +84,18 @@ ViewerProcess::ViewerProcess(const std::vector<std::pair<std::string, std::strin
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(VELTRANO_VIEWER), nullptr};
-    if (posix_spawn(&pid_, VELTRANO_VIEWER, nullptr, nullptr, argv, envp.data()) != 0) {
-        pid_ = 0;
+    if (addressSpace == RLIM_INFINITY) {
+        if (posix_spawn(&pid_, VELTRANO_VIEWER, nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
+        return;
     }
+    // The cap is set in the child between fork and exec, where only async-signal-safe calls run.
+    pid_ = fork();
+    if (pid_ == 0) {
+        const rlimit cap{addressSpace, addressSpace};
+        if (setrlimit(RLIMIT_AS, &cap) == 0) execve(VELTRANO_VIEWER, argv, envp.data());
+        _exit(127);
+    }
+    if (pid_ < 0) pid_ = 0;
 }
 
 ViewerProcess::~ViewerProcess() {
@@ -116,14 +126,19 @@ std::string TriangleScene() {
 
 PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width, int height,
                           int leftPresses, const Rect& hidden) {
-    // Each Left press turns the picture counter-clockwise by 0.03 rad about the origin, which
-    // sits at a quarter of the screen's width and height in the client area.
-    const double angle = 0.03 * leftPresses;
+    // Each Left press turns the picture counter-clockwise by 0.03 rad.
+    return LookAtPicture(screen, left, top, width, height, kTriangle, 0.03 * leftPresses, hidden);
+}
+
+PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width, int height,
+                          const double (&model)[3][2], double angle, const Rect& hidden) {
+    // The picture turns about the origin, which sits at a quarter of the screen's width and
+    // height in the client area.
     const int originX = screen.width / 4, originY = screen.height / 4;
     PictureLook seen;
     double x[3], y[3], before[2][3];
     for (int k = 0; k < 3; ++k) {
-        const double mx = kTriangle[k][0], my = kTriangle[k][1];
+        const double mx = model[k][0], my = model[k][1];
         x[k] = left + originX + std::trunc(std::cos(angle) * mx + std::sin(angle) * my);
         y[k] = top + originY + std::trunc(-std::sin(angle) * mx + std::cos(angle) * my);
         before[0][k] = left + originX + mx;

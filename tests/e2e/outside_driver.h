@@ -3,6 +3,7 @@
 // the tests on a real X server and on a real Wayland compositor.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -28,11 +29,12 @@ struct Screenshot {
 // Signed distance from the edges of a triangle, positive inside.
 double DepthInside(const double (&x)[3], const double (&y)[3], double px, double py);
 
-// The viewer, started with the test's environment and these variables set over it; a failed
-// check leaves it running, and it must not outlive the test.
+// The viewer, started with the test's environment and these variables set over it, its address
+// space capped where asked; a failed check leaves it running, and it must not outlive the test.
 class ViewerProcess {
 public:
-    explicit ViewerProcess(const std::vector<std::pair<std::string, std::string>>& variables = {});
+    explicit ViewerProcess(const std::vector<std::pair<std::string, std::string>>& variables = {},
+                           rlim_t addressSpace = RLIM_INFINITY);
     ~ViewerProcess();
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
@@ -62,6 +64,9 @@ extern const double kTriangle[3][2];
 std::string TriangleScene();
 PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width, int height,
                           int leftPresses, const Rect& hidden = {});
+// The same for the picture of `model`, a triangle of (x, y) corners, turned by `angle` radians.
+PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width, int height,
+                          const double (&model)[3][2], double angle, const Rect& hidden = {});
 
 // Whether a folder holds nothing at all; `found` names the first thing in it.
 bool FolderIsEmpty(const std::string& path, std::string* found);

@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +83,68 @@ void ConfirmFileDialog(const std::function<bool()>& loading) {
     }
 }
 
+// Loads the file through the GUI, then closes the control dialog with Escape, which uncovers
+// the picture, and gives the main window the focus; false when a window did not come.
+bool LoadAndUncover(const std::string& main, const std::string& path) {
+    const std::string dialog = TypePathIntoFileDialog(main, path);
+    if (dialog.empty()) return false;
+    ConfirmFileDialog([] { return false; });
+    Xdotool("windowfocus --sync " + dialog);
+    Xdotool("key Escape");
+    Xdotool("windowfocus --sync " + main);
+    return true;
+}
+
+// Takes a screenshot and judges the main window's picture of `model` turned by `angle`, leaving
+// out the pixels within `skip` of the origin; the client area starts below the menu bar, at the
+// first white row at the window's left edge. False when no screenshot could be taken.
+bool LookAtClientArea(const std::string& main, const std::string& shot, const double (&model)[3][2],
+                      double angle, outside::PictureLook& seen, int skip = 0) {
+    bool ok = false;
+    Shell("import -window root -depth 8 ppm:" + shot, &ok);
+    outside::Screenshot screen;
+    if (!ok || !screen.Load(shot)) return false;
+    const Geometry g = WindowGeometry(main);
+    int clientTop = g.y;
+    while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
+        ++clientTop;
+    }
+    if (clientTop >= g.y + 100) {
+        seen = {};
+        seen.wrong = "no client area found";
+        return true;
+    }
+    const int originX = g.x + screen.width / 4, originY = clientTop + screen.height / 4;
+    const outside::Rect hidden{originX - skip, originY - skip, originX + skip + 1,
+                               originY + skip + 1};
+    seen = outside::LookAtPicture(screen, g.x, clientTop, g.width, g.y + g.height - clientTop,
+                                  model, angle, skip > 0 ? hidden : outside::Rect{});
+    return true;
+}
+
+// The viewer repaints in its own time: looks again until the picture shows `model` turned by
+// `angle` (and `done` agrees), for up to ten seconds; gives the last look, and false when no
+// screenshot could be taken.
+bool WaitForTurnedPicture(const std::string& main, const std::string& shot,
+                          const double (&model)[3][2], double angle, outside::PictureLook& seen,
+                          int skip = 0,
+                          const std::function<bool(const outside::PictureLook&)>& done = {}) {
+    bool looked = false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        looked = LookAtClientArea(main, shot, model, angle, seen, skip);
+        if (looked && seen.wrong.empty() && seen.inside > 1000 && (!done || done(seen))) break;
+    }
+    return looked;
+}
+
+// Chooses "Выход", the menu's last item; true when the viewer then ends with code 0.
+bool QuitFromMenu(const std::string& main, outside::ViewerProcess& viewer, int* status) {
+    Xdotool("mousemove --window " + main + " 20 10 click 1");
+    Xdotool("key Down Down Return");
+    return viewer.EndsWithCodeZero(status);
+}
+
 // A whole session with HOME and the XDG folders in an empty folder, which stays empty: the
 // viewer keeps no state, and neither does its file dialog.
 TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
@@ -100,13 +166,8 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     // The class of the window is the application id, as the desktop entry is named.
     EXPECT_NE(Shell("xprop -id " + main + " WM_CLASS").find("\"io.github.veltrano.Veltrano\""),
               std::string::npos);
-    const std::string dialog = TypePathIntoFileDialog(main, scenePath);
-    ASSERT_FALSE(dialog.empty());
-    ConfirmFileDialog([] { return false; });
     // Escape closes the dialog, which uncovers the picture.
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Escape");
-    Xdotool("windowfocus --sync " + main);
+    ASSERT_TRUE(LoadAndUncover(main, scenePath));
     // F10 selects the menu bar and Escape leaves it: the arrows then turn the picture again.
     Xdotool("key F10 Escape");
     constexpr int kLeftPresses = 5;
@@ -115,49 +176,217 @@ TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
     }
     Xdotool("key Right");  // bound to nothing
 
-    // The client area starts below the menu bar: the first white row at the window's left edge.
-    const std::string shot = folder.File("screen.ppm");
-    const auto look = [&](outside::PictureLook& seen) {
-        bool ok = false;
-        Shell("import -window root -depth 8 ppm:" + shot, &ok);
-        outside::Screenshot screen;
-        if (!ok || !screen.Load(shot)) return false;
-        const Geometry g = WindowGeometry(main);
-        int clientTop = g.y;
-        while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
-            ++clientTop;
-        }
-        if (clientTop >= g.y + 100) {
-            seen = {};
-            seen.wrong = "no client area found";
-            return true;
-        }
-        seen = outside::LookAtPicture(screen, g.x, clientTop, g.width, g.y + g.height - clientTop,
-                                      kLeftPresses);
-        return true;
-    };
-    // The viewer repaints in its own time: look again until the turned picture shows, for up to
-    // ten seconds, then judge the last look.
     outside::PictureLook seen;
-    bool looked = false;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        looked = look(seen);
-        if (looked && seen.wrong.empty() && seen.uncovered > 50) break;
-    }
-    ASSERT_TRUE(looked) << "no screenshot";
+    ASSERT_TRUE(WaitForTurnedPicture(
+        main, folder.File("screen.ppm"), outside::kTriangle, 0.03 * kLeftPresses, seen, 0,
+        [](const outside::PictureLook& s) { return s.uncovered > 50; }))
+        << "no screenshot";
     EXPECT_EQ(seen.wrong, "");
     EXPECT_GT(seen.inside, 1000);
     EXPECT_GT(seen.outside, 1000);
     EXPECT_GT(seen.uncovered, 50) << "the turn left white where the triangle was before it";
 
     // "Выход", the menu's last item, ends the viewer with code 0.
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Down Return");
     int status = -1;
-    EXPECT_TRUE(viewer.EndsWithCodeZero(&status)) << "status " << status;
+    EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << "status " << status;
     std::string found;
     EXPECT_TRUE(outside::FolderIsEmpty(h, &found)) << "the session wrote " << found;
+}
+
+// Whatever threads and address space the system gives, the viewer shows its window, loads and
+// paints, and ends as asked. Qt itself needs four threads to paint (the main one, its X reader,
+// its session-bus thread and one thread of its pool); fewer than that, and Qt's own fills wait
+// for a thread that never comes. An address space of 256 MB is less than the viewer reserved
+// before any file was chosen, when it started a thread per core with the system's stacks.
+TEST(ViewerOnXServer, StartsLoadsAndPaintsWithTheThreadsAndMemoryItCanHave) {
+#if defined(VELTRANO_THREAD_LIMIT)
+    const std::string limit = VELTRANO_THREAD_LIMIT;
+#else
+    GTEST_SKIP() << "the library that refuses threads is not built with the sanitizers";
+    const std::string limit;
+#endif
+    struct Scarcity {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        rlim_t addressSpace;
+    };
+    const Scarcity cases[] = {
+        {"no thread beyond Qt's own",
+         {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "4"}},
+         RLIM_INFINITY},
+        {"two workers", {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "6"}}, RLIM_INFINITY},
+        {"256 MB of address space", {}, rlim_t{256} << 20},
+    };
+    const testing_support::TempFolder folder("veltrano-x-scarce");
+    const std::string scenePath = folder.File("scene.txt");
+    std::ofstream(scenePath) << outside::TriangleScene();
+    for (const Scarcity& c : cases) {
+        outside::ViewerProcess viewer(c.environment, c.addressSpace);
+        ASSERT_GT(viewer.Pid(), 0) << c.name;
+        const std::string main = WaitForWindow("Veltrano");
+        if (main.empty()) {
+            ADD_FAILURE() << c.name << ": no window";
+            continue;
+        }
+        if (!LoadAndUncover(main, scenePath)) {
+            ADD_FAILURE() << c.name << ": the dialogs did not come";
+            continue;
+        }
+        outside::PictureLook seen;
+        ASSERT_TRUE(
+            WaitForTurnedPicture(main, folder.File("screen.ppm"), outside::kTriangle, 0, seen))
+            << c.name << ": no screenshot";
+        EXPECT_EQ(seen.wrong, "") << c.name;
+        EXPECT_GT(seen.inside, 1000) << c.name;
+        int status = -1;
+        EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << c.name << ": status " << status;
+    }
+}
+
+// The viewer's CPU time so far, in clock ticks; -1 when it cannot be read.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    long utime = -1, stime = -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    fields >> utime >> stime;
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// Asks a window whether its program still answers, as a window manager does with
+// _NET_WM_PING; the answer comes to the root window, which this connection watches.
+class Pinger {
+public:
+    explicit Pinger(Display* display, Window window)
+        : display_(display),
+          window_(window),
+          protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+          ping_(XInternAtom(display, "_NET_WM_PING", False)) {
+        XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
+    }
+    void Send(long stamp) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping_);
+        event.xclient.data.l[1] = stamp;
+        event.xclient.data.l[2] = static_cast<long>(window_);
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+    // Whether the answer to `stamp` came within `wait`.
+    bool Answered(long stamp, std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == protocols_ &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == ping_ &&
+                    event.xclient.data.l[1] == stamp) {
+                    return true;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(std::min<long>(left.count(), 50)));
+        }
+    }
+
+private:
+    Display* display_;
+    Window window_;
+    Atom protocols_;
+    Atom ping_;
+};
+
+// 2,000 Left presses queued at once on a model whose turns take seconds: all the while the
+// window answers the window manager's ping within a second, and afterwards the picture shows
+// every turn. The model is one large triangle about the origin and many of a single point at
+// the origin, which a turn leaves where it is. The time a ping may take depends on the
+// scheduler, so this test runs apart, without the sanitizers.
+TEST(ViewerOnXServerTiming, AnswersPingsWhileWorkingThroughAKeyBacklog) {
+    constexpr int kPoints = 1'000'000;
+    constexpr int kPresses = 2000;
+    const testing_support::TempFolder folder("veltrano-x-ping");
+    const std::string scenePath = folder.File("backlog.txt");
+    const double model[3][2] = {{-150, -120}, {250, -40}, {-60, 230}};
+    {
+        std::ofstream out(scenePath);
+        out << "[triangles]\n-150 -120 0  250 -40 0  -60 230 0\n";
+        for (int t = 0; t < kPoints; ++t) out << "0 0 0 0 0 0 0 0 0\n";
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    outside::ViewerProcess viewer;
+    ASSERT_GT(viewer.Pid(), 0);
+    const std::string main = WaitForWindow("Veltrano");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(LoadAndUncover(main, scenePath));
+    outside::PictureLook seen;
+    ASSERT_TRUE(WaitForTurnedPicture(main, folder.File("screen.ppm"), model, 0, seen, 4));
+    ASSERT_EQ(seen.wrong, "") << "the loaded picture";
+
+    Pinger pinger(display, std::stoul(main));
+    std::thread flood([] {
+        Shell("xdotool key --delay 0 --repeat " + std::to_string(kPresses) +
+              " --repeat-delay 0 Left");
+    });
+    // Pings one after another until the viewer has been idle for half a second after the last
+    // key was sent; the slowest answer is what counts.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto slowest = Clock::duration::zero();
+    int pings = 0;
+    long stamp = 1;
+    long lastTicks = CpuTicks(viewer.Pid());
+    Clock::time_point lastBusy = Clock::now();
+    bool flooded = false;
+    while (Clock::now() - start < std::chrono::seconds(60)) {
+        const Clock::time_point sent = Clock::now();
+        pinger.Send(stamp);
+        const bool answered = pinger.Answered(stamp, std::chrono::seconds(5));
+        slowest = std::max(slowest, Clock::now() - sent);
+        ++pings;
+        ++stamp;
+        if (!answered) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!flooded && flood.joinable()) {
+            flood.join();
+            flooded = true;
+            lastBusy = Clock::now();
+        }
+        const long ticks = CpuTicks(viewer.Pid());
+        if (ticks != lastTicks) {
+            lastTicks = ticks;
+            lastBusy = Clock::now();
+        } else if (flooded && Clock::now() - lastBusy > std::chrono::milliseconds(500)) {
+            break;
+        }
+    }
+    if (flood.joinable()) flood.join();
+    const double busySeconds = std::chrono::duration<double>(lastBusy - start).count();
+    const double slowestSeconds = std::chrono::duration<double>(slowest).count();
+    std::printf("%d pings over %.1f s of work; the slowest answer took %.3f s\n", pings,
+                busySeconds, slowestSeconds);
+    EXPECT_LT(slowestSeconds, 1.0) << "a ping went unanswered for a second or more";
+    EXPECT_GE(pings, 5) << "too few pings to judge";
+
+    ASSERT_TRUE(
+        WaitForTurnedPicture(main, folder.File("screen.ppm"), model, 0.03 * kPresses, seen, 4));
+    EXPECT_EQ(seen.wrong, "") << "the picture after every turn";
+    EXPECT_GT(seen.inside, 1000);
+    int status = -1;
+    EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << "status " << status;
+    XCloseDisplay(display);
 }
 
 // What the X server shows as the pointer's cursor: its size, hot spot and pixels.

@@ -210,6 +210,9 @@ TEST_F(QtDialogTest, EveryArrowKeyOfABurstMovesTheListViewsSelectionOnce) {
     auto* view = qobject_cast<QAbstractItemView*>(WidgetOf(list));
     ASSERT_NE(view, nullptr);
     view->setFocus();
+    // The focus arrives first, which may make the first row current.
+    QCoreApplication::processEvents();
+    const int before = view->currentIndex().row();
     // More key-downs than any store of past key events would hold, all before the loop turns.
     constexpr int kPresses = 600;
     for (int i = 0; i < kPresses; ++i) {
@@ -221,8 +224,8 @@ TEST_F(QtDialogTest, EveryArrowKeyOfABurstMovesTheListViewsSelectionOnce) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(System().PostedCount(), static_cast<std::size_t>(kPresses));
     ThroughDialogManager();
-    // The first Down makes the first row current, each further one moves down a row.
-    EXPECT_EQ(view->currentIndex().row(), kPresses - 1);
+    // Each Down moves down a row; without a current row, the first makes the first current.
+    EXPECT_EQ(view->currentIndex().row(), before + kPresses);
 }
 
 // A list view that has taken messages takes the later ones by a shorter way; once it is

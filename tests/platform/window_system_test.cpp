@@ -128,6 +128,36 @@ TEST_F(WindowSystemTest, InputArrivingWhileAWindowStaysInvalidComesBeforeItsPain
     EXPECT_EQ(Next().message, static_cast<UINT>(WM_PAINT));
 }
 
+// A backlog of keys never keeps the display waiting: it is served before each message is handed
+// out, and the input it reports meanwhile, a close request among it, queues behind the backlog.
+TEST_F(WindowSystemTest, TheDisplayIsServedBetweenQueuedMessagesAndNewInputQueuesBehind) {
+    HWND hwnd = NewWindow();
+    Validate(hwnd);
+    for (WPARAM i = 0; i < 3; ++i) system_.OnKeyDown(hwnd, VK_LEFT, static_cast<LPARAM>(i));
+    int polls = 0;
+    backend_.onPoll = [&] {
+        if (++polls != 2) return;
+        system_.OnKeyDown(hwnd, VK_UP, 0);
+        system_.OnClose(hwnd);
+        system_.OnKeyDown(hwnd, VK_DOWN, 0);
+    };
+    struct Expected {
+        UINT message;
+        WPARAM wParam;
+    };
+    const Expected expected[] = {{WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_LEFT},
+                                 {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_UP},
+                                 {WM_CLOSE, 0},         {WM_KEYDOWN, VK_DOWN}};
+    int pollsBefore = polls;
+    for (const Expected& e : expected) {
+        const MSG msg = Next();
+        EXPECT_EQ(msg.message, e.message);
+        if (e.message == WM_KEYDOWN) EXPECT_EQ(msg.wParam, e.wParam);
+        EXPECT_GT(polls, pollsBefore) << "a message handed out with the display not served";
+        pollsBefore = polls;
+    }
+}
+
 TEST_F(WindowSystemTest, HiddenOrValidWindowsGetNoPaint) {
     HWND hidden = NewWindow(false);
     HWND shown = NewWindow();
