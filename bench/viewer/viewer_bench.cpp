@@ -16,7 +16,6 @@
 // --cold_pause_ms=0 gives two warm children per run.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +67,7 @@ struct Figures {
     double slowestKeySeconds = 0;
     double scanSeconds = 0;
     double copySeconds = 0;
+    double peakMb = 0;  // the viewer's, before the references took memory of their own
     int correct = 0;
 };
 
@@ -91,6 +91,16 @@ std::string SceneFile(int triangles) {
         }
     }
     return path.string();
+}
+
+// The process's peak resident memory so far (VmHWM), in MB.
+double PeakMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    }
+    return 0;
 }
 
 double ScanSeconds(const std::string& path) {
@@ -181,6 +191,7 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     }
     script.Do("check and report", [triangles, path, figures, keyTotal, out] {
         figures->keySeconds = *keyTotal / (kKeyPresses - 1);
+        figures->peakMb = PeakMb();
         figures->scanSeconds = ScanSeconds(path);
         figures->copySeconds = CopySeconds();
         // The table as loaded: as many rows as triangles, the last one's text from the file.
@@ -241,7 +252,7 @@ double Median(std::vector<double> values) {
 
 // One child: loads, presses, checks and reports; false when it did not load, list and paint
 // the file correctly.
-bool RunOneChild(int triangles, const std::string& path, Figures& figures, double& peakMb) {
+bool RunOneChild(int triangles, const std::string& path, Figures& figures) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return false;
@@ -259,9 +270,7 @@ bool RunOneChild(int triangles, const std::string& path, Figures& figures, doubl
     const bool reported = read(pipeFds[0], &figures, sizeof figures) == sizeof figures;
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
+    waitpid(child, &status, 0);
     return reported && WIFEXITED(status) && WEXITSTATUS(status) == 0 && figures.correct;
 }
 
@@ -273,9 +282,7 @@ void BM_Viewer(benchmark::State& state) {
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(coldPauseMs));
         Figures cold, warm;
-        double coldPeak = 0, warmPeak = 0;
-        if (!RunOneChild(triangles, path, cold, coldPeak) ||
-            !RunOneChild(triangles, path, warm, warmPeak)) {
+        if (!RunOneChild(triangles, path, cold) || !RunOneChild(triangles, path, warm)) {
             state.SkipWithError("the viewer did not load, list and paint the file correctly");
             return;
         }
@@ -286,7 +293,7 @@ void BM_Viewer(benchmark::State& state) {
         firstKey.push_back(1e3 * cold.firstKeySeconds);
         loadPerScan.push_back(cold.loadSeconds / cold.scanSeconds);
         keyPerCopy.push_back(cold.keySeconds / cold.copySeconds);
-        peak.push_back(std::max(coldPeak, warmPeak));
+        peak.push_back(std::max(cold.peakMb, warm.peakMb));
         slowestKey = std::max(slowestKey, 1e3 * cold.slowestKeySeconds);
     }
     const double coldLoadMs = Median(coldLoad);
