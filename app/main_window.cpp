@@ -16,8 +16,8 @@ constexpr UINT kCommandLoad = 105;
 
 char szAppName[10];
 
-void TransformAndRepaint(HWND hwnd, void (*transform)(Scene&, VertexList&)) {
-    transform(scene, stagingList);
+void TransformAndRepaint(HWND hwnd, void (*transform)(Scene&)) {
+    transform(scene);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -68,7 +68,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
         if (viewerFlags.pictureReady()) {
             PaintTriangles();
-            DriftStep(scene, stagingList);
+            DriftStep(scene);
         } else {
             // Validating the window keeps the loop waiting instead of receiving this paint
             // again and again; the class brush erases the area to white.

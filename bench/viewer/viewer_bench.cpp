@@ -133,9 +133,8 @@ Vertex AfterLeftPress(const Vertex& v) {
     Scene one;
     one.Append(v);
     one.SetAtFirst(scene.AtFirst());
-    VertexList staging;
-    TurnLeft(one, staging);
-    DriftStep(one, staging);
+    TurnLeft(one);
+    DriftStep(one);
     return one.At(0);
 }
 
@@ -317,10 +316,10 @@ void BM_Viewer(benchmark::State& state) {
     if (targets.coldLoadMs > 0) state.counters["cold_load_target_ms"] = targets.coldLoadMs;
     if (targets.loadMs > 0) state.counters["load_target_ms"] = targets.loadMs;
     if (targets.peakMb > 0) state.counters["peak_target_MB"] = targets.peakMb;
-    state.counters["targets_met"] =
-        keyMs <= targets.keyMs && (targets.coldLoadMs == 0 || coldLoadMs <= targets.coldLoadMs) &&
-        (targets.loadMs == 0 || loadMs <= targets.loadMs) &&
-        (targets.peakMb == 0 || peakMb <= targets.peakMb);
+    state.counters["targets_met"] = keyMs <= targets.keyMs &&
+                                    (targets.coldLoadMs == 0 || coldLoadMs <= targets.coldLoadMs) &&
+                                    (targets.loadMs == 0 || loadMs <= targets.loadMs) &&
+                                    (targets.peakMb == 0 || peakMb <= targets.peakMb);
 }
 
 BENCHMARK(BM_Viewer)

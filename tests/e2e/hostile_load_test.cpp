@@ -1,5 +1,5 @@
 // Loads a user cannot trust, end to end through the real file dialog: a named pipe, memory that
-// runs out for the model, for the table and for a transform's staging list, and the wait cursor
+// runs out for the model, for the table and at a key press, and the wait cursor
 // over a long load. Each runs the whole viewer in a child process of its own; the memory limits
 // are set from inside it, just before the load or the key press they are meant for.
 #include <gtest/gtest.h>
@@ -190,9 +190,9 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
     EXPECT_EXIT(TableLargerThanTheMemoryLeft(), ::testing::ExitedWithCode(0), "");
 }
 
-// A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: no staging list, the
-// model turned in place to the same bits, and repainted.
-[[noreturn]] void TurnWithoutRoomForStaging() {
+// A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: the model turned in
+// place to the same bits, and repainted.
+[[noreturn]] void TurnWithoutRoomForACopy() {
     const std::string path = TriangleFile(300'000);
     auto expected = std::make_shared<VertexList>();
     UserScript script;
@@ -201,8 +201,7 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
     script.Do("limit the memory and press Left", [expected] {
         Scene copy;
         copy.MutableVertices() = scene.Vertices();
-        VertexList staging;
-        TurnLeft(copy, staging);
+        TurnLeft(copy);
         *expected = copy.Vertices();
         Check(scarce_memory::LeaveOnly(8 * kMiB), "the address space limited");
         QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
@@ -222,8 +221,8 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
     script.RunViewer();
 }
 
-TEST_F(ScarceMemoryTest, ATurnWithoutRoomForStagingTurnsTheModelInPlace) {
-    EXPECT_EXIT(TurnWithoutRoomForStaging(), ::testing::ExitedWithCode(0), "");
+TEST_F(ScarceMemoryTest, ATurnWithoutRoomForACopyOfTheModelTurnsIt) {
+    EXPECT_EXIT(TurnWithoutRoomForACopy(), ::testing::ExitedWithCode(0), "");
 }
 
 // Whether the process holds the file open: the reader is then inside the load.

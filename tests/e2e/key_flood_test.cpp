@@ -105,9 +105,8 @@ void FloodOfLeftKeys(int triangles, int keys) {
         Scene copy;
         copy.MutableVertices() = scene.Vertices();
         copy.SetAtFirst(scene.AtFirst());
-        VertexList staging;
         for (int i = 0; i < keys; ++i) {
-            TurnLeft(copy, staging);
+            TurnLeft(copy);
         }
         *expected = copy.Vertices();
         *paintsBefore = g_paints;

@@ -195,8 +195,7 @@ void LeftTurnsThePicture(UserScript& script, const std::string& when) {
     script.Do("Left " + when, [expected] {
         Scene copy;
         copy.MutableVertices() = scene.Vertices();
-        VertexList staging;
-        TurnLeft(copy, staging);
+        TurnLeft(copy);
         *expected = copy.Vertices();
         PressKey({Qt::Key_Left, Qt::NoModifier, ""});
     });

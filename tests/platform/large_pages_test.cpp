@@ -1,8 +1,5 @@
 // The allocation policy as the system sees it: a block of many megabytes lies in memory marked
-// for large pages, a smaller one does not; of the large blocks released, only the last is kept,
-// and only for a request of about its size.
-#include "platform/memory/large_blocks.h"
-
+// for large pages, a smaller one does not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +7,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -72,43 +68,6 @@ TEST(LargeBlockPages, OnlyLargeBlocksAreMarked) {
         ASSERT_FALSE(FlagsOfMappingHolding(middle).empty());
         EXPECT_EQ(MarkedForLargePages(middle), c.marked);
     }
-}
-
-TEST(LargeBlockPages, KeepsOnlyTheLastLargeBlockReleased) {
-#ifdef VELTRANO_TEST_ASAN
-    GTEST_SKIP() << "the policy is left out under AddressSanitizer";
-#endif
-    constexpr std::size_t kBlock = std::size_t{48} << 20;
-    char* first = new char[kBlock];
-    char* second = new char[kBlock];
-    char* third = new char[kBlock];
-    second[kBlock - 1] = 7;
-    delete[] first;
-    delete[] third;
-    delete[] second;
-    EXPECT_EQ(platform::KeptLargeBlocks(), 1);
-    // A small block and a much smaller large one leave the kept block where it is.
-    delete[] new char[1000];
-    char* smaller = new char[kBlock / 4];
-    EXPECT_NE(smaller, second);
-    delete[] smaller;
-    EXPECT_EQ(platform::KeptLargeBlocks(), 1);
-    // The last one released, smaller, is the one kept; a request of its size takes it.
-    char* again = new char[kBlock / 4];
-    EXPECT_EQ(again, smaller);
-    EXPECT_EQ(platform::KeptLargeBlocks(), 0);
-    char* fresh = new char[kBlock];
-    delete[] fresh;
-    delete[] again;
-    EXPECT_EQ(platform::KeptLargeBlocks(), 1);
-    std::vector<char*> many;
-    for (int i = 0; i < 5; ++i) many.push_back(new char[kBlock]);
-    for (char* block : many) delete[] block;
-    EXPECT_EQ(platform::KeptLargeBlocks(), 1);
-    // A staging list of the same size as the one released finds its storage already there.
-    char* staging = new char[kBlock];
-    EXPECT_EQ(staging, many.back());
-    delete[] staging;
 }
 
 }  // namespace
