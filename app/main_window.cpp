@@ -67,6 +67,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_PAINT:
         if (viewerFlags.pictureReady()) {
+            // The drift the last paint took is written into the vertices before they are drawn,
+            // unless a key's transform has written it already, in the same pass as its own.
+            SettleDrift(scene);
             PaintTriangles();
             DriftStep(scene);
         } else {

@@ -64,13 +64,43 @@ Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
     return moved;
 }
 
+// Every vertex through `first` and then `second`, in one pass.
+void ApplyTwice(const MatrixTransfer& first, const MatrixTransfer& second, Scene& target) {
+    Vertex* const vertices = target.MutableVertices().data();
+    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            vertices[i] = Moved(second, Moved(first, vertices[i]));
+        }
+    });
+}
+
 }  // namespace
 
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target) {
+    if (target.DriftOwed()) {
+        const Vertex& step = target.OwedDrift();
+        target.ClearOwedDrift();
+        ApplyTwice(Translation(step.x, step.y, step.z), m, target);
+        return;
+    }
     Vertex* const vertices = target.MutableVertices().data();
     ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) vertices[i] = Moved(m, vertices[i]);
     });
+}
+
+void SettleDrift(Scene& target) {
+    if (!target.DriftOwed()) return;
+    const Vertex step = target.OwedDrift();
+    target.ClearOwedDrift();
+    ApplyMatrixTransfer(Translation(step.x, step.y, step.z), target);
+}
+
+Vertex SettledVertex(const Scene& target, int i) {
+    const Vertex& v = target.At(i);
+    if (!target.DriftOwed()) return v;
+    const Vertex& step = target.OwedDrift();
+    return Moved(Translation(step.x, step.y, step.z), v);
 }
 
 void TurnLeft(Scene& target) {
@@ -137,5 +167,9 @@ void DriftStep(Scene& target) {
     if (dx == 0.0 && dy == 0.0 && dz == 0.0) {
         return;
     }
-    ApplyMatrixTransfer(Translation(dx, dy, dz), target);
+    if (target.DriftOwed()) {
+        ApplyMatrixTransfer(Translation(dx, dy, dz), target);
+        return;
+    }
+    target.OweDrift({dx, dy, dz});
 }

@@ -11,8 +11,14 @@ inline constexpr double TURN_ANGLE = 0.03;
 //   v'[r] = ((m[r][0]*x + m[r][1]*y) + m[r][2]*z) + m[r][3]*1.0
 // in double precision from the vertex's old coordinates, written over them: each new vertex
 // depends on its own old coordinates alone, so parts of the list are rewritten side by side on
-// the worker pool and no second list is needed.
+// the worker pool and no second list is needed. A drift step the scene owes is applied to each
+// vertex first, in the same pass: the bits are those of the two transforms one after the other.
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene);
+
+// Writes the drift step the scene owes, if any, into its vertices; call before reading them.
+void SettleDrift(Scene& target = scene);
+// Vertex i as it is once the owed drift is written, leaving the scene as it is.
+Vertex SettledVertex(const Scene& target, int i);
 
 // About the z axis: on the screen, where y grows downwards, the picture turns
 // counter-clockwise about the origin.
@@ -29,5 +35,8 @@ void ZoomOut(Scene& target = scene);
 // component is 0 (all three when the file had no start point) does not drift, nor one whose
 // step would be so large that it could carry a finite coordinate to infinity: on a finite
 // model the drift never produces an infinity or a NaN. When no axis drifts the model is left
-// untouched.
+// untouched. The step is owed to the vertices until the next pass over them (a transform, or
+// SettleDrift before they are read), which then makes it in the same pass as its own work: a
+// repaint's drift and the next key's turn cost one pass. A step owed already is made at once,
+// in the same pass as this one.
 void DriftStep(Scene& target = scene);

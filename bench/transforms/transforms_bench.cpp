@@ -1,8 +1,7 @@
 // One transform over a large model, as ns per vertex and as a ratio to copying the same
 // vertex array, both measured in this run. Each transform's rows are reported twice:
 // against a copy into an array that already exists (a transform rewrites the vertices where
-// they are, as such a copy does) and against a copy into a new one. Built with the viewer's
-// allocation policy for large blocks, as the viewer runs its transforms.
+// they are, as such a copy does) and against a copy into a new one.
 //
 // FirstTransformAfterLoad: in a fresh process each run, a model made as a load makes it, then
 // six turns: the first one's time against the median of the other five.
@@ -84,6 +83,8 @@ void RunTransform(benchmark::State& state, void (*transform)(Scene&)) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         transform(scene);
+        // A drift step is only owed until the next pass: that pass is part of its cost.
+        SettleDrift(scene);
         benchmark::DoNotOptimize(scene.Vertices().data());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);

@@ -135,7 +135,7 @@ Vertex AfterLeftPress(const Vertex& v) {
     one.SetAtFirst(scene.AtFirst());
     TurnLeft(one);
     DriftStep(one);
-    return one.At(0);
+    return SettledVertex(one, 0);
 }
 
 bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -157,7 +157,8 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
         "the first picture and the table",
         [triangles, start, figures] {
             QAbstractItemModel* table = e2e::VertexTable();
-            if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x) ||
+            if (scene.Count() != 3 * triangles ||
+                SettledVertex(scene, 0).x == std::trunc(SettledVertex(scene, 0).x) ||
                 table == nullptr || table->rowCount() != triangles) {
                 return false;
             }
@@ -167,14 +168,15 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
         600000);
     for (int i = 0; i < kKeyPresses; ++i) {
         script.Do("press Left", [start, expected] {
-            *expected = AfterLeftPress(scene.At(0));
+            *expected = AfterLeftPress(SettledVertex(scene, 0));
             *start = Clock::now();
             QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
         });
         script.WaitFor(
             "the repainted turn",
             [start, expected, keyTotal, pressed, figures] {
-                if (!SameVertex(scene.At(0), *expected)) {
+                // Read without writing the drift: that is left to the next key, as it is.
+                if (!SameVertex(SettledVertex(scene, 0), *expected)) {
                     return false;
                 }
                 const double seconds = Seconds(*start);

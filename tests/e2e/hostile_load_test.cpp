@@ -200,7 +200,7 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
     ExpectTheTriangleDrawn(script);
     script.Do("limit the memory and press Left", [expected] {
         Scene copy;
-        copy.MutableVertices() = scene.Vertices();
+        copy.MutableVertices() = e2e::SettledModel();
         TurnLeft(copy);
         *expected = copy.Vertices();
         Check(scarce_memory::LeaveOnly(8 * kMiB), "the address space limited");
@@ -209,7 +209,7 @@ TEST_F(ScarceMemoryTest, ATableThatCannotGrowKeepsItsRowsAndThePictureComes) {
     script.WaitFor(
         "the turned model",
         [expected] {
-            return std::memcmp(scene.Vertices().data(), expected->data(),
+            return std::memcmp(e2e::SettledModel().data(), expected->data(),
                                expected->size() * sizeof(Vertex)) == 0;
         },
         kLongLoadMs);

@@ -69,6 +69,7 @@ TEST(VertexTransforms, EachTransformMovesAProbeVertexAsItsMatrixSays) {
         SCOPED_TRACE(c.name);
         Scene s = SceneOf({{1.0, 2.0, 3.0}}, {2.0, -4.0, 1.0});
         c.apply(s);
+        SettleDrift(s);
         ASSERT_EQ(s.Count(), 1);
         EXPECT_NEAR(s.At(0).x, c.expected.x, 1e-15);
         EXPECT_NEAR(s.At(0).y, c.expected.y, 1e-15);
@@ -240,6 +241,7 @@ TEST(VertexTransforms, DefaultsActOnTheProcessGlobals) {
 TEST(DriftStep, MovesByMinusOneOverEachStartComponent) {
     Scene s = SceneOf({{0.0, 0.0, 0.0}, {10.0, 20.0, 30.0}}, {2.0, -4.0, 1.0});
     DriftStep(s);
+    SettleDrift(s);
     ExpectSameBits(s.At(0), {-0.5, 0.25, -1.0});
     ExpectSameBits(s.At(1), {9.5, 20.25, 29.0});
 }
@@ -270,6 +272,7 @@ TEST(DriftStep, AxesWithoutAUsableStepStayPut) {
         SCOPED_TRACE(c.name);
         Scene s = SceneOf({{c.x, 1.0, 2.0}}, {c.q, 4.0, 0.0});
         DriftStep(s);
+        SettleDrift(s);
         EXPECT_DOUBLE_EQ(s.At(0).x, c.expectedX);
         EXPECT_EQ(s.At(0).y, 0.75);
         EXPECT_EQ(s.At(0).z, 2.0);
@@ -280,7 +283,63 @@ TEST(DriftStep, WithoutAStartPointTheModelIsLeftUntouched) {
     // Negative zero would become +0 if an identity step were applied.
     Scene s = SceneOf({{-0.0, 1.5, -2.5}});
     DriftStep(s);
+    EXPECT_FALSE(s.DriftOwed());
     ExpectSameBits(s.At(0), {-0.0, 1.5, -2.5});
+}
+
+// A viewer's session: keys with a repaint's drift step after each, paints without a key
+// (settling the drift before they read), several keys before one paint. The drift is written
+// into the vertices later than it is taken, in the pass of the next transform; the model must
+// end on the bits it has when every step is applied to every vertex at once, one at a time.
+TEST(DriftStep, AStepOwedAndMadeInTheNextPassGivesTheBitsOfEachStepAtOnce) {
+    const Vertex atFirst{400.0, -300.0, 250.0};
+    const double c = std::cos(TURN_ANGLE);
+    const double sn = std::sin(TURN_ANGLE);
+    const MatrixTransfer left{{{c, sn, 0, 0}, {-sn, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const MatrixTransfer up{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {0, 0, 0, 1}}};
+    const MatrixTransfer zoomIn{{{1.001, 0, 0, 0}, {0, 1.001, 0, 0}, {0, 0, 1, 3}, {0, 0, 0, 1}}};
+    const MatrixTransfer drift{{{1, 0, 0, -1.0 / atFirst.x},
+                                {0, 1, 0, -1.0 / atFirst.y},
+                                {0, 0, 1, -1.0 / atFirst.z},
+                                {0, 0, 0, 1}}};
+    enum Step { kLeft, kUp, kZoomIn, kPaint };
+    const Step session[] = {kPaint, kLeft,   kPaint, kLeft, kPaint, kPaint, kUp,   kZoomIn, kLeft,
+                            kPaint, kZoomIn, kPaint, kUp,   kPaint, kPaint, kLeft, kPaint};
+    Scene viewer;
+    for (int i = 0; i < 300'000; ++i)
+        viewer.Append({i * 0.37 - 5e4, 1e5 - i * 0.61, i % 977 * 1.5});
+    viewer.Append({1e300, -0.0, -1e-300});
+    viewer.SetAtFirst(atFirst);
+    VertexList expected = viewer.Vertices();
+    const auto applyNow = [&expected](const MatrixTransfer& m) {
+        for (Vertex& v : expected) v = OneByOne(m, v);
+    };
+    for (const Step step : session) {
+        switch (step) {
+        case kLeft: TurnLeft(viewer), applyNow(left); break;
+        case kUp: TurnUp(viewer), applyNow(up); break;
+        case kZoomIn: ZoomIn(viewer), applyNow(zoomIn); break;
+        case kPaint:
+            SettleDrift(viewer);
+            ASSERT_EQ(std::memcmp(viewer.Vertices().data(), expected.data(),
+                                  expected.size() * sizeof(Vertex)),
+                      0);
+            DriftStep(viewer);
+            applyNow(drift);
+            break;
+        }
+    }
+    EXPECT_TRUE(viewer.DriftOwed());
+    const int last = viewer.Count() - 1;
+    ExpectSameBits(SettledVertex(viewer, last), expected.back());
+    ExpectSameBits(SettledVertex(viewer, 12345), expected[12345]);
+    // A second step while one is owed is made at once, both in one pass.
+    DriftStep(viewer);
+    applyNow(drift);
+    EXPECT_FALSE(viewer.DriftOwed());
+    EXPECT_EQ(
+        std::memcmp(viewer.Vertices().data(), expected.data(), expected.size() * sizeof(Vertex)),
+        0);
 }
 
 // The Windows build (32-bit) and the Linux build (64-bit) compute the same bits: with x87
@@ -296,6 +355,7 @@ TEST(VertexTransforms, ALongRunOfEveryTransformEndsOnTheSameBitsInEveryBuild) {
     for (const auto& step : steps) {
         for (int i = 0; i < step.times; ++i) step.apply(s);
     }
+    SettleDrift(s);
     // About (-51.995, -134.151, 47.808) and (124633.777, 100413.671, 121002.676).
     const std::uint64_t expected[2][3] = {
         {0xC049FF5B4E91A35Eull, 0xC060C4D249CB3F79ull, 0x4047E77892D034CEull},
