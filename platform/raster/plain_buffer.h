@@ -104,9 +104,10 @@ public:
     void Clear() { size_ = 0; }
 
 private:
-    // A paint's batch is written whole at once: 2 MB pages fault it in with a few hundred
-    // times fewer faults. Only the whole large pages inside are named; a refusal changes
-    // nothing.
+    // A paint's batch is written whole at once and kept from paint to paint: 2 MB pages fault
+    // it in with a few hundred times fewer faults, once. Only the whole large pages inside are
+    // named; a refusal changes nothing. The model itself stays on small pages: on a virtual
+    // machine that takes free memory back, fresh large pages made a first load slower.
     static void AskForLargePages(void* block, std::size_t bytes) {
         constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
         if (bytes < 4 * kLargePage) return;
