@@ -1,7 +1,7 @@
 // The three records that carry the user interface's state between window messages: the
 // handles and the screen size, where the user is in the one-load workflow, and the fixed texts
-// of the notice boxes. Each exists once, as a global defined with the scene and the staging
-// list in their construction order.
+// of the notice boxes. Each exists once, as a global defined with the scene in their
+// construction order.
 #pragma once
 
 #include <windows.h>
@@ -60,8 +60,8 @@ public:
     // After a load that failed: the rows listed while it read are taken out of the table.
     void WithdrawListing(HWND hwndList);
     // One row per whole triangle of the scene, as loaded, after those listed while loading;
-    // true. The tasks of `beside`, if any, may run on the worker pool meanwhile.
-    bool FillVertexTable(HWND hwndList, LoadCompanion* beside = nullptr);
+    // true.
+    bool FillVertexTable(HWND hwndList);
 
 private:
     bool fileChosen_;

@@ -9,7 +9,6 @@
 #include "app/cp1251_literal.h"
 #include "app/load_room.h"
 #include "app/message_boxes.h"
-#include "geometry/vertex_transforms.h"
 #include "scene/scene_reader.h"
 
 namespace {
@@ -50,11 +49,7 @@ void LoadChosenFile(HWND hwnd) {
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ShowCannotOpenFile(hwnd);
     }
-    // The staging list is readied for the first transform by the pool while the last rows
-    // are listed.
-    StagingPreparation staging(scene, stagingList);
-    viewerFlags.FillVertexTable(viewerFlags.hwndList(), &staging);
-    staging.Finish();
+    viewerFlags.FillVertexTable(viewerFlags.hwndList());
     viewerFlags.setPictureReady(true);
     // Until now every paint of the main window left it blank; this one draws the picture.
     InvalidateRect(appContext.hwndMain(), nullptr, TRUE);

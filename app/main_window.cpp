@@ -16,8 +16,8 @@ constexpr UINT kCommandLoad = 105;
 
 char szAppName[10];
 
-void TransformAndRepaint(HWND hwnd, void (*transform)(Scene&, VertexList&)) {
-    transform(scene, stagingList);
+void TransformAndRepaint(HWND hwnd, void (*transform)(Scene&)) {
+    transform(scene);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -67,8 +67,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_PAINT:
         if (viewerFlags.pictureReady()) {
+            // The drift the last paint took is written into the vertices before they are drawn,
+            // unless a key's transform has written it already, in the same pass as its own.
+            SettleDrift(scene);
             PaintTriangles();
-            DriftStep(scene, stagingList);
+            DriftStep(scene);
         } else {
             // Validating the window keeps the loop waiting instead of receiving this paint
             // again and again; the class brush erases the area to white.

@@ -150,7 +150,7 @@ void VertexTableFill::Own() {
     }
 }
 
-void VertexTableFill::Rest(LoadCompanion* beside) {
+void VertexTableFill::Rest() {
     const int triangles = scene.TriangleCount();
     if (!HaveRing()) {
         // Without room for the ring, each row is formatted here as it is sent.
@@ -163,13 +163,12 @@ void VertexTableFill::Rest(LoadCompanion* beside) {
         return;
     }
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
-    CompanionPair work(this, beside);
     // A table that takes no more rows ends the listing before any more is handed out.
     while (growing_) {
-        const int tasks = work.Plan(static_cast<std::size_t>(triangles));
+        const int tasks = Plan(static_cast<std::size_t>(triangles));
         if (tasks == 0 && sent_ == formatted_) break;
         pool.Run(
-            tasks, [&work](int index) { work.Task(index); }, [&work] { work.Own(); });
+            tasks, [this](int index) { Task(index); }, [this] { Own(); });
     }
 }
 
@@ -209,11 +208,11 @@ void ViewerFlags::WithdrawListing(HWND hwndList) {
     }
 }
 
-bool ViewerFlags::FillVertexTable(HWND hwndList, LoadCompanion* beside) {
+bool ViewerFlags::FillVertexTable(HWND hwndList) {
     // The listing the load began goes on; another table is listed from its first row. A fill
     // takes memory only once it lists.
     const std::unique_ptr<VertexTableFill> begun = std::move(listing_);
     VertexTableFill fresh(hwndList);
-    (begun != nullptr && begun->Lists(hwndList) ? *begun : fresh).Rest(beside);
+    (begun != nullptr && begun->Lists(hwndList) ? *begun : fresh).Rest();
     return true;
 }

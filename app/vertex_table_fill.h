@@ -25,8 +25,7 @@ public:
     // Rows handed to the list view so far.
     int Listed() const { return sent_; }
     // Lists every whole triangle of the scene not yet listed, or as many as the table takes.
-    // The tasks of `beside`, if given, run on the pool along with the formatting.
-    void Rest(LoadCompanion* beside = nullptr);
+    void Rest();
 
 private:
     char* RowText(int row);

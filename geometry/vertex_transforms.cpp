@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
 
 #include "parallel/worker_pool.h"
 
@@ -65,88 +64,46 @@ Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
     return moved;
 }
 
+// Every vertex through `first` and then `second`, in one pass.
+void ApplyTwice(const MatrixTransfer& first, const MatrixTransfer& second, Scene& target) {
+    Vertex* const vertices = target.MutableVertices().data();
+    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            vertices[i] = Moved(second, Moved(first, vertices[i]));
+        }
+    });
+}
+
 }  // namespace
 
-void ApplyMatrixTransferInPlace(const MatrixTransfer& m, Scene& target) {
-    const int count = target.Count();
-    for (int i = 0; i < count; ++i) {
-        target.Replace(i, Moved(m, target.At(i)));
-    }
-}
-
-void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target, VertexList& staging) {
-    const std::size_t count = target.Vertices().size();
-    staging.clear();
-    // Every new vertex is written below, each part of the list by one thread.
-    try {
-        staging.resize(count);
-    } catch (const std::bad_alloc&) {
-        // No room for the staging list: each new vertex depends only on its own old
-        // coordinates, so rewriting them one by one gives the same model.
-        VertexList().swap(staging);
-        ApplyMatrixTransferInPlace(m, target);
+void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target) {
+    if (target.DriftOwed()) {
+        const Vertex& step = target.OwedDrift();
+        target.ClearOwedDrift();
+        ApplyTwice(Translation(step.x, step.y, step.z), m, target);
         return;
     }
-    const Vertex* old = target.Vertices().data();
-    Vertex* collected = staging.data();
-    ForParts(count, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) collected[i] = Moved(m, old[i]);
+    Vertex* const vertices = target.MutableVertices().data();
+    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) vertices[i] = Moved(m, vertices[i]);
     });
-    // The collected list takes the place of the old one, which is the copy back without a pass
-    // over the memory; the old storage leaves with the staging list.
-    target.MutableVertices().swap(staging);
-    VertexList().swap(staging);
 }
 
-void PrepareStaging(const Scene& target, VertexList& staging) {
-    StagingPreparation(target, staging).Finish();
+void SettleDrift(Scene& target) {
+    if (!target.DriftOwed()) return;
+    const Vertex step = target.OwedDrift();
+    target.ClearOwedDrift();
+    ApplyMatrixTransfer(Translation(step.x, step.y, step.z), target);
 }
 
-StagingPreparation::StagingPreparation(const Scene& target, VertexList& staging)
-    : staging_(staging) {
-    staging_.clear();
-    try {
-        staging_.resize(target.Vertices().size());
-    } catch (const std::bad_alloc&) {
-        // The transforms then work in place, as they do whenever the staging list cannot be had.
-        VertexList().swap(staging_);
-        return;
-    }
-    parts_ = static_cast<int>(PartsFor(staging_.size()));
+Vertex SettledVertex(const Scene& target, int i) {
+    const Vertex& v = target.At(i);
+    if (!target.DriftOwed()) return v;
+    const Vertex& step = target.OwedDrift();
+    return Moved(Translation(step.x, step.y, step.z), v);
 }
 
-StagingPreparation::~StagingPreparation() { Finish(); }
-
-int StagingPreparation::Plan(std::size_t) {
-    if (handedOut_ || finished_) return 0;
-    handedOut_ = true;
-    return parts_;
-}
-
-void StagingPreparation::Task(int part) {
-    const std::size_t count = staging_.size();
-    const auto p = static_cast<std::size_t>(part);
-    const auto parts = static_cast<std::size_t>(parts_);
-    FaultIn(count * p / parts, count * (p + 1) / parts);
-}
-
-void StagingPreparation::FaultIn(std::size_t begin, std::size_t end) {
-    char* const block = reinterpret_cast<char*>(staging_.data());
-    FaultInPages(block + begin * sizeof(Vertex), block + end * sizeof(Vertex));
-}
-
-void StagingPreparation::Finish() {
-    if (finished_) return;
-    if (!handedOut_) {
-        handedOut_ = true;
-        ForParts(staging_.size(),
-                 [this](std::size_t begin, std::size_t end) { FaultIn(begin, end); });
-    }
-    finished_ = true;
-    VertexList().swap(staging_);
-}
-
-void TurnLeft(Scene& target, VertexList& staging) {
+void TurnLeft(Scene& target) {
     const double c = std::cos(TURN_ANGLE);
     const double s = std::sin(TURN_ANGLE);
     const MatrixTransfer m{{
@@ -155,10 +112,10 @@ void TurnLeft(Scene& target, VertexList& staging) {
         {0.0, 0.0, 1.0, 0.0},
         {0.0, 0.0, 0.0, 1.0},
     }};
-    ApplyMatrixTransfer(m, target, staging);
+    ApplyMatrixTransfer(m, target);
 }
 
-void TurnUp(Scene& target, VertexList& staging) {
+void TurnUp(Scene& target) {
     const double c = std::cos(TURN_ANGLE);
     const double s = std::sin(TURN_ANGLE);
     const MatrixTransfer m{{
@@ -167,10 +124,10 @@ void TurnUp(Scene& target, VertexList& staging) {
         {s, 0.0, c, 0.0},
         {0.0, 0.0, 0.0, 1.0},
     }};
-    ApplyMatrixTransfer(m, target, staging);
+    ApplyMatrixTransfer(m, target);
 }
 
-void TurnDown(Scene& target, VertexList& staging) {
+void TurnDown(Scene& target) {
     const double c = std::cos(TURN_ANGLE);
     const double s = std::sin(TURN_ANGLE);
     const MatrixTransfer m{{
@@ -179,30 +136,30 @@ void TurnDown(Scene& target, VertexList& staging) {
         {0.0, -s, c, 0.0},
         {0.0, 0.0, 0.0, 1.0},
     }};
-    ApplyMatrixTransfer(m, target, staging);
+    ApplyMatrixTransfer(m, target);
 }
 
-void ZoomIn(Scene& target, VertexList& staging) {
+void ZoomIn(Scene& target) {
     const MatrixTransfer m{{
         {1.001, 0.0, 0.0, 0.0},
         {0.0, 1.001, 0.0, 0.0},
         {0.0, 0.0, 1.0, 3.0},
         {0.0, 0.0, 0.0, 1.0},
     }};
-    ApplyMatrixTransfer(m, target, staging);
+    ApplyMatrixTransfer(m, target);
 }
 
-void ZoomOut(Scene& target, VertexList& staging) {
+void ZoomOut(Scene& target) {
     const MatrixTransfer m{{
         {0.999, 0.0, 0.0, 0.0},
         {0.0, 0.999, 0.0, 0.0},
         {0.0, 0.0, 1.0, -3.0},
         {0.0, 0.0, 0.0, 1.0},
     }};
-    ApplyMatrixTransfer(m, target, staging);
+    ApplyMatrixTransfer(m, target);
 }
 
-void DriftStep(Scene& target, VertexList& staging) {
+void DriftStep(Scene& target) {
     const Vertex& q = target.AtFirst();
     const double dx = DriftAlong(q.x);
     const double dy = DriftAlong(q.y);
@@ -210,5 +167,9 @@ void DriftStep(Scene& target, VertexList& staging) {
     if (dx == 0.0 && dy == 0.0 && dz == 0.0) {
         return;
     }
-    ApplyMatrixTransfer(Translation(dx, dy, dz), target, staging);
+    if (target.DriftOwed()) {
+        ApplyMatrixTransfer(Translation(dx, dy, dz), target);
+        return;
+    }
+    target.OweDrift({dx, dy, dz});
 }

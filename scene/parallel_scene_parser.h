@@ -94,7 +94,7 @@ private:
     std::uint64_t fed_ = 0;
     std::vector<Chunk> chunks_;
     std::vector<Placement> placements_;
-    // One block for every chunk's numbers, large enough to be given large pages.
+    // One block for every chunk's numbers.
     std::unique_ptr<double[]> numbers_;
     std::size_t numbersRoom_ = 0;
 };

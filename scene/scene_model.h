@@ -73,9 +73,22 @@ public:
     const Vertex& AtFirst() const { return atFirst_; }
     void SetAtFirst(const Vertex& v) { atFirst_ = v; }
 
+    // A drift step taken but not yet written into the vertices: the next pass over them writes
+    // it first (geometry/vertex_transforms.h), and whoever reads them has it written before.
+    bool DriftOwed() const { return driftOwed_; }
+    // The step along each axis.
+    const Vertex& OwedDrift() const { return owedDrift_; }
+    void OweDrift(const Vertex& step) {
+        owedDrift_ = step;
+        driftOwed_ = true;
+    }
+    void ClearOwedDrift() { driftOwed_ = false; }
+
 private:
     VertexList vertices_;
     Vertex atFirst_;
+    Vertex owedDrift_{0.0, 0.0, 0.0};
+    bool driftOwed_ = false;
 };
 
 // The process's scene, defined with the other globals in their construction order.

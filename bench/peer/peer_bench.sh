@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The viewer beside Debian's f3d on Mesa's software renderer, on the same triangles, in one run:
 # the scene file the viewer benchmark uses is converted to binary STL, then for each size
-#   ours:  load (file dialog OK to the first picture, table filled) and key press (turn and
-#          repaint), medians of three runs of build/bench/viewer/viewer_bench;
+#   ours:  cold load (file dialog OK to the first picture, table filled, in a process started
+#          after a pause) and key press (turn and repaint), medians of three runs of
+#          build/bench/viewer/viewer_bench;
 #   f3d:   load and first frame (the whole f3d --output run, median of three), and one frame
 #          after a camera turn (twenty turns played back, less the run without them, per turn).
 # Both run on the cores this script may use, so hold it to two with taskset to compare there:
@@ -55,14 +56,14 @@ f3d_seconds() {
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 echo "cores: $cores"
-printf '%-12s %14s %14s %16s %18s\n' triangles "ours load ms" "ours key ms" "f3d load+frame" "f3d frame/turn ms"
+printf '%-12s %14s %14s %16s %18s\n' triangles "ours cold load" "ours key ms" "f3d load+frame" "f3d frame/turn ms"
 for n in "${sizes[@]}"; do
   json=$(QT_QPA_PLATFORM=offscreen "$build_dir/bench/viewer/viewer_bench" \
     --benchmark_filter="BM_Viewer/$n/" --benchmark_format=json 2>/dev/null)
   read -r ours_load ours_key < <(python3 -c '
 import json, sys
 b = json.loads(sys.stdin.read())["benchmarks"][0]
-print(round(b["load_ms"]), round(b["key_ms"]))' <<<"$json")
+print(round(b["cold_load_ms"]), round(b["key_ms"]))' <<<"$json")
   "$build_dir/bench/peer/scene_to_stl" "${TMPDIR:-/tmp}/veltrano-bench-$n.txt" "$work/scene.stl"
   export -f f3d_seconds
   export work

@@ -1,8 +1,7 @@
 // Loading speed of the scene reader on generated files of 1e5 and 1e6 triangles (integers in
 // -500..500, one vertex a line, CR LF), measured in the same run against two references: a naive
 // reader that extracts every token with >> into a std::string and converts it with atol, and a
-// byte scan that touches every byte of the file in the reader's block size. Built with the
-// viewer's allocation policy for large blocks, as the viewer reads.
+// byte scan that touches every byte of the file in the reader's block size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>

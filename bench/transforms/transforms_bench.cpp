@@ -1,12 +1,10 @@
 // One transform over a large model, as ns per vertex and as a ratio to copying the same
 // vertex array, both measured in this run. Each transform's rows are reported twice:
-// against a copy into an array that already exists, and against a copy into a new one, which
-// like the transform's staging list pays for fresh memory every time. Built with the viewer's
-// allocation policy for large blocks, as the viewer runs its transforms.
+// against a copy into an array that already exists (a transform rewrites the vertices where
+// they are, as such a copy does) and against a copy into a new one.
 //
-// FirstTransformAfterLoad: in a fresh process each run, a model made as a load makes it, the
-// staging list readied as a load readies it (or not, for the reference), then six turns: the
-// first one's time against the median of the other five.
+// FirstTransformAfterLoad: in a fresh process each run, a model made as a load makes it, then
+// six turns: the first one's time against the median of the other five.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -20,7 +18,6 @@
 #include "geometry/vertex_transforms.h"
 
 Scene scene;
-VertexList stagingList;
 
 namespace {
 
@@ -79,13 +76,15 @@ const CopyReference& Reference() {
     return reference;
 }
 
-void RunTransform(benchmark::State& state, void (*transform)(Scene&, VertexList&)) {
+void RunTransform(benchmark::State& state, void (*transform)(Scene&)) {
     const CopyReference& reference = Reference();
     FillScene(scene);
     double total = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        transform(scene, stagingList);
+        transform(scene);
+        // A drift step is only owed until the next pass: that pass is part of its cost.
+        SettleDrift(scene);
         benchmark::DoNotOptimize(scene.Vertices().data());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
@@ -108,8 +107,8 @@ struct FirstAndLater {
     double later;
 };
 
-// In a child process, so that no block kept from an earlier model is found.
-FirstAndLater MeasureAfterFreshLoad(bool prepare) {
+// In a child process, as the viewer turns a model it has just loaded.
+FirstAndLater MeasureAfterFreshLoad() {
     int fds[2];
     if (pipe(fds) != 0) return {0, 0};
     const pid_t child = fork();
@@ -117,12 +116,10 @@ FirstAndLater MeasureAfterFreshLoad(bool prepare) {
         close(fds[0]);
         Scene model;
         FillScene(model);
-        VertexList staging;
-        if (prepare) PrepareStaging(model, staging);
         std::vector<double> times;
         for (int i = 0; i < 6; ++i) {
             const Clock::time_point start = Clock::now();
-            TurnLeft(model, staging);
+            TurnLeft(model);
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
         const FirstAndLater result{times[0], Median({times.begin() + 1, times.end()})};
@@ -139,10 +136,9 @@ FirstAndLater MeasureAfterFreshLoad(bool prepare) {
 }
 
 void BM_FirstTransformAfterLoad(benchmark::State& state) {
-    const bool prepare = state.range(0) != 0;
     std::vector<double> first, later;
     for (auto _ : state) {
-        const FirstAndLater run = MeasureAfterFreshLoad(prepare);
+        const FirstAndLater run = MeasureAfterFreshLoad();
         if (run.first <= 0) {
             state.SkipWithError("the measuring process failed");
             return;
@@ -151,7 +147,6 @@ void BM_FirstTransformAfterLoad(benchmark::State& state) {
         first.push_back(run.first);
         later.push_back(run.later);
     }
-    state.counters["staging_readied"] = prepare ? 1 : 0;
     state.counters["first_ms"] = 1e3 * Median(first);
     state.counters["later_ms"] = 1e3 * Median(later);
     state.counters["first_per_later"] = Median(first) / Median(later);
@@ -164,8 +159,6 @@ void BM_DriftStep(benchmark::State& state) { RunTransform(state, DriftStep); }
 }  // namespace
 
 BENCHMARK(BM_FirstTransformAfterLoad)
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,16 +1,21 @@
 // The user's two units of work, through the real program under Qt's offscreen platform:
 // a load (from pressing Enter in the file dialog to the first complete picture, the table
-// filled) and a key press (the Left turn and its repaint), at 1e4 to 1e7 triangles, with the
+// filled) and a key press (the Left turn and its repaint), at 1e4 to 3e7 triangles, with the
 // viewer's peak memory. Each run is a child process of its own, since the viewer loads one file
 // per run; every figure is the median of the runs (three at least), the peak the largest.
+// A run is a pair of children: the first starts after a pause (--cold_pause_ms, 4000 unless
+// told) in which a virtual machine takes free memory back from the process's pages to be, as
+// when a user opens a file on a machine that was idle: that load is cold_load_ms, the figure
+// that counts, and its key presses are key_ms. The second starts at once after the first has
+// gone, the memory it freed still at hand: load_ms, the warm figure.
 // References measured in the same child: a byte scan of the file for the load, a copy of the
 // vertex array for the key press. The first key press is also given against the later ones.
-// Each row gives the times the viewer must stay within on the cores it may use (two, or more)
-// and whether this run did (targets_met).
+// Each row gives the times and the peak the viewer must stay within on two cores and whether
+// this run did (targets_met).
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 viewer_bench --benchmark_filter=/1000000/
+// --cold_pause_ms=0 gives two warm children per run.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +37,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/coordinate_text.h"
@@ -46,6 +52,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kKeyPresses = 5;
+// Long enough, measured on a virtual machine that hands free memory back to its host, for a
+// load after it to take as long as after any longer pause; set with --cold_pause_ms.
+int coldPauseMs = 4000;
 
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
@@ -58,6 +67,7 @@ struct Figures {
     double slowestKeySeconds = 0;
     double scanSeconds = 0;
     double copySeconds = 0;
+    double peakMb = 0;  // the viewer's, before the references took memory of their own
     int correct = 0;
 };
 
@@ -81,6 +91,16 @@ std::string SceneFile(int triangles) {
         }
     }
     return path.string();
+}
+
+// The process's peak resident memory so far (VmHWM), in MB.
+double PeakMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    }
+    return 0;
 }
 
 double ScanSeconds(const std::string& path) {
@@ -113,10 +133,9 @@ Vertex AfterLeftPress(const Vertex& v) {
     Scene one;
     one.Append(v);
     one.SetAtFirst(scene.AtFirst());
-    VertexList staging;
-    TurnLeft(one, staging);
-    DriftStep(one, staging);
-    return one.At(0);
+    TurnLeft(one);
+    DriftStep(one);
+    return SettledVertex(one, 0);
 }
 
 bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -138,7 +157,8 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
         "the first picture and the table",
         [triangles, start, figures] {
             QAbstractItemModel* table = e2e::VertexTable();
-            if (scene.Count() != 3 * triangles || scene.At(0).x == std::trunc(scene.At(0).x) ||
+            if (scene.Count() != 3 * triangles ||
+                SettledVertex(scene, 0).x == std::trunc(SettledVertex(scene, 0).x) ||
                 table == nullptr || table->rowCount() != triangles) {
                 return false;
             }
@@ -148,14 +168,15 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
         600000);
     for (int i = 0; i < kKeyPresses; ++i) {
         script.Do("press Left", [start, expected] {
-            *expected = AfterLeftPress(scene.At(0));
+            *expected = AfterLeftPress(SettledVertex(scene, 0));
             *start = Clock::now();
             QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
         });
         script.WaitFor(
             "the repainted turn",
             [start, expected, keyTotal, pressed, figures] {
-                if (!SameVertex(scene.At(0), *expected)) {
+                // Read without writing the drift: that is left to the next key, as it is.
+                if (!SameVertex(SettledVertex(scene, 0), *expected)) {
                     return false;
                 }
                 const double seconds = Seconds(*start);
@@ -171,6 +192,7 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     }
     script.Do("check and report", [triangles, path, figures, keyTotal, out] {
         figures->keySeconds = *keyTotal / (kKeyPresses - 1);
+        figures->peakMb = PeakMb();
         figures->scanSeconds = ScanSeconds(path);
         figures->copySeconds = CopySeconds();
         // The table as loaded: as many rows as triangles, the last one's text from the file.
@@ -199,24 +221,29 @@ bool SameVertex(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == 
     script.RunViewer();
 }
 
-// What a user must get on the cores the process may use: two, or more.
+// What a user must get on two cores; more cores may only be faster.
+// The cold and warm loads and the peak: 0 where none is set at this size.
 struct Targets {
     double keyMs;
-    double loadMs;  // 0: none set at this size
-    double peakMb;  // 0: none set at this size
+    double coldLoadMs;
+    double loadMs;
+    double peakMb;
 };
 
-Targets TargetsFor(int triangles, int cores) {
+Targets TargetsFor(int triangles) {
     if (triangles <= 10'000) {
-        return {16, 0, 0};
+        return {16, 0, 0, 0};
     }
     if (triangles <= 100'000) {
-        return {100, 0, 0};
+        return {100, 0, 0, 0};
     }
     if (triangles <= 1'000'000) {
-        return {40, cores > 2 ? 150.0 : 250.0, 300};
+        return {16, 150, 110, 200};
     }
-    return {400, 2500, 1750};
+    if (triangles <= 10'000'000) {
+        return {150, 1200, 1000, 1000};
+    }
+    return {450, 3600, 3000, 3000};
 }
 
 double Median(std::vector<double> values) {
@@ -224,64 +251,75 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// One child: loads, presses, checks and reports; false when it did not load, list and paint
+// the file correctly.
+bool RunOneChild(int triangles, const std::string& path, Figures& figures) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        const std::string count = std::to_string(triangles);
+        execl("/proc/self/exe", "viewer_bench", "--viewer-child", count.c_str(), path.c_str(),
+              fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    const bool reported = read(pipeFds[0], &figures, sizeof figures) == sizeof figures;
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return reported && WIFEXITED(status) && WEXITSTATUS(status) == 0 && figures.correct;
+}
+
 void BM_Viewer(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const std::string path = SceneFile(triangles);
-    std::vector<double> load, key, firstKey, loadPerScan, keyPerCopy, peak;
+    std::vector<double> coldLoad, load, key, firstKey, loadPerScan, keyPerCopy, peak;
     double slowestKey = 0;
     for (auto _ : state) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            const std::string count = std::to_string(triangles);
-            execl("/proc/self/exe", "viewer_bench", "--viewer-child", count.c_str(), path.c_str(),
-                  fd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        Figures figures;
-        const bool reported = read(pipeFds[0], &figures, sizeof figures) == sizeof figures;
-        close(pipeFds[0]);
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !figures.correct) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(coldPauseMs));
+        Figures cold, warm;
+        if (!RunOneChild(triangles, path, cold) || !RunOneChild(triangles, path, warm)) {
             state.SkipWithError("the viewer did not load, list and paint the file correctly");
             return;
         }
-        state.SetIterationTime(figures.loadSeconds);
-        load.push_back(1e3 * figures.loadSeconds);
-        key.push_back(1e3 * figures.keySeconds);
-        firstKey.push_back(1e3 * figures.firstKeySeconds);
-        loadPerScan.push_back(figures.loadSeconds / figures.scanSeconds);
-        keyPerCopy.push_back(figures.keySeconds / figures.copySeconds);
-        peak.push_back(static_cast<double>(usage.ru_maxrss) / 1024);
-        slowestKey = std::max(slowestKey, 1e3 * figures.slowestKeySeconds);
+        state.SetIterationTime(cold.loadSeconds);
+        coldLoad.push_back(1e3 * cold.loadSeconds);
+        load.push_back(1e3 * warm.loadSeconds);
+        key.push_back(1e3 * cold.keySeconds);
+        firstKey.push_back(1e3 * cold.firstKeySeconds);
+        loadPerScan.push_back(cold.loadSeconds / cold.scanSeconds);
+        keyPerCopy.push_back(cold.keySeconds / cold.copySeconds);
+        peak.push_back(std::max(cold.peakMb, warm.peakMb));
+        slowestKey = std::max(slowestKey, 1e3 * cold.slowestKeySeconds);
     }
+    const double coldLoadMs = Median(coldLoad);
     const double loadMs = Median(load);
     const double keyMs = Median(key);
     const double peakMb = *std::max_element(peak.begin(), peak.end());
     state.counters["triangles"] = triangles;
     state.counters["runs"] = static_cast<double>(load.size());
+    state.counters["cold_pause_ms"] = coldPauseMs;
+    state.counters["cold_load_ms"] = coldLoadMs;
     state.counters["load_ms"] = loadMs;
-    state.counters["load_per_scan"] = Median(loadPerScan);
+    state.counters["cold_load_per_scan"] = Median(loadPerScan);
     state.counters["key_ms"] = keyMs;
     state.counters["key_per_copy"] = Median(keyPerCopy);
     state.counters["first_key_per_later"] = Median(firstKey) / keyMs;
     state.counters["key_max_ms"] = slowestKey;
     state.counters["peak_MB"] = peakMb;
     state.counters["raster_threads"] = platform::RasterThreads();
-    const Targets targets = TargetsFor(triangles, platform::RasterThreads());
+    const Targets targets = TargetsFor(triangles);
     state.counters["key_target_ms"] = targets.keyMs;
+    if (targets.coldLoadMs > 0) state.counters["cold_load_target_ms"] = targets.coldLoadMs;
     if (targets.loadMs > 0) state.counters["load_target_ms"] = targets.loadMs;
     if (targets.peakMb > 0) state.counters["peak_target_MB"] = targets.peakMb;
     state.counters["targets_met"] = keyMs <= targets.keyMs &&
+                                    (targets.coldLoadMs == 0 || coldLoadMs <= targets.coldLoadMs) &&
                                     (targets.loadMs == 0 || loadMs <= targets.loadMs) &&
                                     (targets.peakMb == 0 || peakMb <= targets.peakMb);
 }
@@ -291,6 +329,7 @@ BENCHMARK(BM_Viewer)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
+    ->Arg(30'000'000)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -301,6 +340,17 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--viewer-child") == 0) {
         RunChild(std::atoi(argv[2]), argv[3], std::atoi(argv[4]));
     }
+    // Our own flag is taken out before the benchmark library sees the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        constexpr const char* kPause = "--cold_pause_ms=";
+        if (std::strncmp(argv[i], kPause, std::strlen(kPause)) == 0) {
+            coldPauseMs = std::atoi(argv[i] + std::strlen(kPause));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -277,7 +277,7 @@ void RasterSurface::StartFaultingIn() {
     // Only before any drawing of this paint is handed out: the pool is idle then, while
     // otherwise the tasks would run here.
     if (layering_ || rendering_.Size() != 0 || RasterThreads() < 2) return;
-    // Parts of about 2 MB, a large page each.
+    // Parts of about 2 MB.
     constexpr int kParts = static_cast<int>(3 * kBatchLimit * sizeof(raster::Point) >> 21);
     faultingEnds_.store(false, std::memory_order_relaxed);
     // The room as it is now: should the batch outgrow it, bringing in the old place is

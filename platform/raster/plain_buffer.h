@@ -1,7 +1,6 @@
-// The growable arrays under a polygon batch, over malloc and realloc rather than operator new:
-// the process's policy for large blocks (platform/memory) keeps the last large block released
-// through operator new for the model's next transform, and a paint's storage must not take
-// that place. Nothing here throws; running out of memory is reported as false.
+// The growable arrays under a polygon batch, over malloc and realloc: a large array grows by
+// remapping its pages where realloc can, without a copy. Nothing here throws; running out of
+// memory is reported as false.
 #pragma once
 
 #include <sys/mman.h>
@@ -20,10 +19,7 @@ class PlainBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
-    // Storage written only in part, in scattered places, is better kept in small pages.
-    enum Pages { kLargePages, kSmallPages };
     PlainBuffer() = default;
-    explicit PlainBuffer(Pages pages) : largePages_(pages == kLargePages) {}
     ~PlainBuffer() { std::free(data_); }
     PlainBuffer(const PlainBuffer&) = delete;
     PlainBuffer& operator=(const PlainBuffer&) = delete;
@@ -36,7 +32,6 @@ public:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
-        std::swap(largePages_, other.largePages_);
     }
 
     T* data() { return data_; }
@@ -61,7 +56,6 @@ public:
         if (moved == nullptr) return false;
         data_ = static_cast<T*>(moved);
         capacity_ = wanted;
-        if (largePages_) AskForLargePages(moved, wanted * sizeof(T));
         return true;
     }
     // Appends `count` values, or returns false with nothing appended.
@@ -104,22 +98,9 @@ public:
     void Clear() { size_ = 0; }
 
 private:
-    // A paint's batch is written whole at once: 2 MB pages fault it in with a few hundred
-    // times fewer faults. Only the whole large pages inside are named; a refusal changes
-    // nothing.
-    static void AskForLargePages(void* block, std::size_t bytes) {
-        constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-        if (bytes < 4 * kLargePage) return;
-        const auto begin = reinterpret_cast<std::uintptr_t>(block);
-        const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t end = (begin + bytes) & ~(kLargePage - 1);
-        if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
-
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    bool largePages_ = true;
 };
 
 }  // namespace raster

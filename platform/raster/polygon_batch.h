@@ -119,9 +119,8 @@ private:
     // The last ListBands: each band's list is in parts, one per task that wrote it, each part
     // the first points of its polygons in the order added. Band b, part p starts at
     // listed_[b * listedFor_ + listedFor_ * p / listedParts_] and holds
-    // listedCounts_[b * listedParts_ + p]. Most of each band's room stays unwritten, so the
-    // lists are kept in small pages.
-    PlainBuffer<std::uint32_t> listed_{PlainBuffer<std::uint32_t>::kSmallPages};
+    // listedCounts_[b * listedParts_ + p].
+    PlainBuffer<std::uint32_t> listed_;
     std::vector<std::uint32_t> listedCounts_;
     std::vector<int> listedEdges_;
     std::size_t listedFor_ = 0;  // the polygons there were

@@ -1,6 +1,7 @@
 // Loads a user cannot trust, end to end through the real file dialog: a named pipe, memory that
-// runs out for the model, for the table and for a transform's staging list, a memory control
-// group too small for the model, and the wait cursor over a long load. Each runs the whole viewer in a child process of its own; the memory limits
+// runs out for the model, for the table and at a key press, a memory control group too small
+// for the model, and the wait cursor over a long load. Each runs the whole viewer in a child
+// process of its own; the memory limits
 // are set from inside it, just before the load or the key press they are meant for.
 #include <gtest/gtest.h>
 
@@ -220,9 +221,9 @@ TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
                 "");
 }
 
-// A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: no staging list, the
-// model turned in place to the same bits, and repainted.
-[[noreturn]] void TurnWithoutRoomForStaging() {
+// A turn of 900,000 vertices (21.6 MB) with 8 MB of address space left: the model turned in
+// place to the same bits, and repainted.
+[[noreturn]] void TurnWithoutRoomForACopy() {
     const std::string path = TriangleFile(300'000);
     auto expected = std::make_shared<VertexList>();
     UserScript script;
@@ -230,9 +231,8 @@ TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
     ExpectTheTriangleDrawn(script);
     script.Do("limit the memory and press Left", [expected] {
         Scene copy;
-        copy.MutableVertices() = scene.Vertices();
-        VertexList staging;
-        TurnLeft(copy, staging);
+        copy.MutableVertices() = e2e::SettledModel();
+        TurnLeft(copy);
         *expected = copy.Vertices();
         Check(scarce_memory::LeaveOnly(8 * kMiB), "the address space limited");
         QTest::keyClick(e2e::ClientArea(), Qt::Key_Left);
@@ -240,7 +240,7 @@ TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
     script.WaitFor(
         "the turned model",
         [expected] {
-            return std::memcmp(scene.Vertices().data(), expected->data(),
+            return std::memcmp(e2e::SettledModel().data(), expected->data(),
                                expected->size() * sizeof(Vertex)) == 0;
         },
         kLongLoadMs);
@@ -252,12 +252,12 @@ TEST_F(ScarceMemoryTest, OneTriangleBeforeAHoleOfZerosLoadsInLittleMemory) {
     script.RunViewer();
 }
 
-TEST_F(ScarceMemoryTest, ATurnWithoutRoomForStagingTurnsTheModelInPlace) {
-    EXPECT_EXIT(TurnWithoutRoomForStaging(), ::testing::ExitedWithCode(0), "");
+TEST_F(ScarceMemoryTest, ATurnWithoutRoomForACopyOfTheModelTurnsIt) {
+    EXPECT_EXIT(TurnWithoutRoomForACopy(), ::testing::ExitedWithCode(0), "");
 }
 
 // In a control group of 160 MiB, joined once the file is chosen: a model of 6 million vertices
-// (144 MB, and the as much again the transforms' staging list takes) ends with the notice and
+// (144 MB, and its table and paint besides) ends with the notice and
 // code 1, where the kernel would otherwise kill the viewer without a word once it outgrew the
 // group; one of 300,000 vertices loads and is drawn.
 constexpr std::uint64_t kGroupBytes = 160 * kMiB;

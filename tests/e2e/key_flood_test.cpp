@@ -103,11 +103,10 @@ void FloodOfLeftKeys(int triangles, int keys) {
         "the loaded picture", [triangles] { return LoadedAndPainted(triangles); }, 30000);
     script.Do("a burst of Left key-downs", [expected, paintsBefore, keys] {
         Scene copy;
-        copy.MutableVertices() = scene.Vertices();
+        copy.MutableVertices() = e2e::SettledModel();
         copy.SetAtFirst(scene.AtFirst());
-        VertexList staging;
         for (int i = 0; i < keys; ++i) {
-            TurnLeft(copy, staging);
+            TurnLeft(copy);
         }
         *expected = copy.Vertices();
         *paintsBefore = g_paints;
@@ -125,7 +124,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
         "every key applied and the picture repainted",
         [expected] {
             platform::WindowRecord* rec = MainWindowRecord();
-            return SameBits(scene.Vertices(), *expected) && rec->invalid.IsEmpty();
+            return SameBits(e2e::SettledModel(), *expected) && rec->invalid.IsEmpty();
         },
         60000);
     script.Pause(100);
@@ -138,7 +137,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
                                       " key-downs reached the window "
                                       "procedure for " +
                                       std::to_string(keys) + " keys");
-        Check(SameBits(scene.Vertices(), *expected), "no more turns than keys");
+        Check(SameBits(e2e::SettledModel(), *expected), "no more turns than keys");
     });
     e2e::ChooseMenu(script, QString::fromUtf8("Выход"));
     script.RunViewer();

@@ -194,15 +194,14 @@ void LeftTurnsThePicture(UserScript& script, const std::string& when) {
     script.WaitFor("the main window has the focus " + when, MainWindowHasTheFocus);
     script.Do("Left " + when, [expected] {
         Scene copy;
-        copy.MutableVertices() = scene.Vertices();
-        VertexList staging;
-        TurnLeft(copy, staging);
+        copy.MutableVertices() = e2e::SettledModel();
+        TurnLeft(copy);
         *expected = copy.Vertices();
         PressKey({Qt::Key_Left, Qt::NoModifier, ""});
     });
     script.WaitFor("the picture turned and repainted " + when, [expected] {
         platform::WindowRecord* rec = platform::System().Windows().Find(appContext.hwndMain());
-        return SameBits(scene.Vertices(), *expected) && rec != nullptr && rec->invalid.IsEmpty();
+        return SameBits(e2e::SettledModel(), *expected) && rec != nullptr && rec->invalid.IsEmpty();
     });
 }
 

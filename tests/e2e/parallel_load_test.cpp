@@ -72,7 +72,7 @@ std::string SceneText() {
         Check(single.Count() == scene.Count(), "vertices: " + std::to_string(scene.Count()) +
                                                    " against " + std::to_string(single.Count()));
         Check(single.Count() == scene.Count() &&
-                  std::memcmp(single.Vertices().data(), scene.Vertices().data(),
+                  std::memcmp(single.Vertices().data(), e2e::SettledModel().data(),
                               single.Vertices().size() * sizeof(Vertex)) == 0,
               "the model is the one read on one thread, to the bit");
         const QAbstractItemModel* table = e2e::VertexTable();

@@ -170,18 +170,18 @@ void PressBoundKey(UserScript& script, const BoundKey& bound) {
     auto before = Snapshot();
     auto expected = Snapshot();
     script.Do(std::string("note the picture before ") + bound.name,
-              [before] { *before = scene.Vertices(); });
+              [before] { *before = e2e::SettledModel(); });
     for (int i = 0; i < bound.presses; ++i) {
         script.Do(std::string("press ") + bound.name, [expected, bound] {
-            *expected = Map(Map(scene.Vertices(), bound.transform), Drifted);
+            *expected = Map(Map(e2e::SettledModel(), bound.transform), Drifted);
             PressKey(e2e::ClientArea(), bound.key, bound.modifiers);
         });
         script.WaitFor(std::string("the model after ") + bound.name,
-                       [expected] { return SameModel(scene.Vertices(), *expected); });
+                       [expected] { return SameModel(e2e::SettledModel(), *expected); });
     }
     script.Do(std::string("probe the picture after ") + bound.name, [before, bound] {
         const QImage picture = e2e::Picture();
-        const e2e::ScreenTriangle now = e2e::OnPicture(scene.Vertices(), kProbeTriangle);
+        const e2e::ScreenTriangle now = e2e::OnPicture(e2e::SettledModel(), kProbeTriangle);
         const e2e::ScreenTriangle then = e2e::OnPicture(*before, kProbeTriangle);
         const auto gained = e2e::PixelsInsideButOutside(now, then, 3, picture.size());
         const auto lost = e2e::PixelsInsideButOutside(then, now, 3, picture.size());
@@ -255,14 +255,14 @@ protected:
     });
     // The paint that follows the load draws the model as loaded, then drifts it once.
     script.WaitFor("the picture drawn without a key press",
-                   [] { return SameModel(scene.Vertices(), Map(kProbeVertices, Drifted)); });
+                   [] { return SameModel(e2e::SettledModel(), Map(kProbeVertices, Drifted)); });
     script.Do("the first picture", [loaded] {
         CheckPictureShows(kProbeVertices, "after the load");
-        *loaded = scene.Vertices();
+        *loaded = e2e::SettledModel();
     });
     ExpectIdle(script, "after a load");
     script.Do("no drift while idle", [loaded] {
-        Check(SameModel(scene.Vertices(), *loaded), "the model did not move while idle");
+        Check(SameModel(e2e::SettledModel(), *loaded), "the model did not move while idle");
     });
 
     script.Do("inert keys", [] {
@@ -278,7 +278,8 @@ protected:
     });
     script.Pause(150);
     script.Do("the inert keys changed nothing", [loaded] {
-        Check(SameModel(scene.Vertices(), *loaded), "Right and the main plus and minus are inert");
+        Check(SameModel(e2e::SettledModel(), *loaded),
+              "Right and the main plus and minus are inert");
     });
 
     for (const BoundKey& bound : kBoundKeys) {
@@ -289,26 +290,26 @@ protected:
     auto expected = Snapshot();
     for (int resize = 0; resize < 2; ++resize) {
         script.Do("resize the main window", [expected, resize] {
-            *expected = Map(scene.Vertices(), Drifted);
+            *expected = Map(e2e::SettledModel(), Drifted);
             QWidget* main = e2e::MainWindow();
             main->resize(main->width() + (resize == 0 ? -40 : 40), main->height());
         });
         script.WaitFor("one drift step for the repaint",
-                       [expected] { return SameModel(scene.Vertices(), *expected); });
+                       [expected] { return SameModel(e2e::SettledModel(), *expected); });
         script.Pause(150);
         script.Do("and only one", [expected] {
-            Check(SameModel(scene.Vertices(), *expected), "one drift step per repaint");
+            Check(SameModel(e2e::SettledModel(), *expected), "one drift step per repaint");
         });
     }
 
     script.Do("Paint and Move... do nothing", [expected] {
-        *expected = scene.Vertices();
+        *expected = e2e::SettledModel();
         e2e::DialogButton("Paint")->click();
         e2e::DialogButton("Move...")->click();
     });
     ExpectNoBoxFor(script, 150, "after Paint and Move...");
     script.Do("nothing changed", [expected] {
-        Check(SameModel(scene.Vertices(), *expected), "Paint and Move... leave the model");
+        Check(SameModel(e2e::SettledModel(), *expected), "Paint and Move... leave the model");
         std::vector<QString> texts = e2e::DialogStaticTexts();
         std::sort(texts.begin(), texts.end());
         const std::vector<QString> statics = {"", "", "Distace.     Z=", "The current action:"};
@@ -330,7 +331,7 @@ protected:
               QString::fromUtf8("Ля-Ля-Ля"), QMessageBox::Critical, false);
     script.Do("state E: no dialog, the picture stays", [] {
         Check(e2e::ControlDialog() == nullptr, "the dialog is not reopened after a load");
-        CheckPictureShows(scene.Vertices(), "in state E");
+        CheckPictureShows(e2e::SettledModel(), "in state E");
     });
 
     ChooseMenu(script, kQuitItem);
@@ -397,7 +398,8 @@ TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
 
     PressButton(script, "Load");
     AnswerFileDialog(script, path);
-    script.WaitFor("the picture drawn", [] { return scene.Count() == 3 && scene.At(0).x != 100; });
+    script.WaitFor("the picture drawn",
+                   [] { return scene.Count() == 3 && e2e::SettledModel()[0].x != 100; });
     script.Do("the long path loaded", [] {
         QAbstractItemModel* table = e2e::VertexTable();
         Check(table->rowCount() == 1 && table->index(0, 3).data().toString() == "3.e+002",

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "geometry/vertex_transforms.h"
 #include "tests/e2e/viewer_widgets.h"
 #include "tests/support/temp_folder.h"
 
@@ -67,6 +68,11 @@ void ExpectBox(UserScript& script, const QString& text, const QString& caption,
               "owner of the box " + caption.toStdString());
         DismissMessageBox(box);
     });
+}
+
+const VertexList& SettledModel() {
+    SettleDrift(scene);
+    return scene.Vertices();
 }
 
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 
 namespace e2e {
@@ -28,5 +29,8 @@ void LoadThroughDialog(UserScript& script, const std::string& path,
 // The box on screen shows this text, caption and icon and has this owner; then OK.
 void ExpectBox(UserScript& script, const QString& text, const QString& caption,
                QMessageBox::Icon icon, bool ownedByDialog);
+// The viewer's model as its next paint draws it: the drift step the last paint took, which the
+// vertices are owed until their next pass, is written into them first, as that paint would.
+const VertexList& SettledModel();
 
 }  // namespace e2e

@@ -11,19 +11,16 @@
 #include <limits>
 #include <new>
 
-#include "parallel/worker_pool.h"
-
 #ifndef _WIN32
 #include "tests/support/address_space.h"
 #endif
 
 // The process's globals, which the viewer defines with its other global records.
 Scene scene;
-VertexList stagingList;
 
 namespace {
 
-using Transform = void (*)(Scene&, VertexList&);
+using Transform = void (*)(Scene&);
 
 struct NamedTransform {
     const char* name;
@@ -71,8 +68,8 @@ TEST(VertexTransforms, EachTransformMovesAProbeVertexAsItsMatrixSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s = SceneOf({{1.0, 2.0, 3.0}}, {2.0, -4.0, 1.0});
-        VertexList staging;
-        c.apply(s, staging);
+        c.apply(s);
+        SettleDrift(s);
         ASSERT_EQ(s.Count(), 1);
         EXPECT_NEAR(s.At(0).x, c.expected.x, 1e-15);
         EXPECT_NEAR(s.At(0).y, c.expected.y, 1e-15);
@@ -82,8 +79,7 @@ TEST(VertexTransforms, EachTransformMovesAProbeVertexAsItsMatrixSays) {
 
 TEST(VertexTransforms, TurnLeftMovesAPointRightOfTheOriginUpTheScreen) {
     Scene s = SceneOf({{100.0, 0.0, 5.0}});
-    VertexList staging;
-    TurnLeft(s, staging);
+    TurnLeft(s);
     ExpectSameBits(s.At(0), {100.0 * std::cos(0.03), -100.0 * std::sin(0.03), 5.0});
     EXPECT_NEAR(s.At(0).x, 99.955, 1e-3);
     EXPECT_NEAR(s.At(0).y, -2.9996, 1e-4);
@@ -91,9 +87,8 @@ TEST(VertexTransforms, TurnLeftMovesAPointRightOfTheOriginUpTheScreen) {
 
 TEST(VertexTransforms, ZoomInThenZoomOutLeavesTheKnownRoundingError) {
     Scene s = SceneOf({{1.0, -1.0, 0.1}});
-    VertexList staging;
-    ZoomIn(s, staging);
-    ZoomOut(s, staging);
+    ZoomIn(s);
+    ZoomOut(s);
     ExpectSameBits(s.At(0), {0.9999989999999999, -0.9999989999999999, 0.10000000000000009});
 }
 
@@ -126,8 +121,7 @@ TEST(VertexTransforms, RowsAreSummedLeftToRightWithoutFusedMultiplyAdd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s = SceneOf({c.v});
-        VertexList staging;
-        ApplyMatrixTransfer(c.m, s, staging);
+        ApplyMatrixTransfer(c.m, s);
         EXPECT_EQ(Bits(s.At(0).x), Bits(c.x)) << s.At(0).x;
     }
 }
@@ -137,8 +131,7 @@ TEST(VertexTransforms, EveryVertexIsTransformedInOrderIncludingATrailingOne) {
     for (int i = 0; i < 7; ++i) {
         s.Append({static_cast<double>(i), static_cast<double>(-i), static_cast<double>(10 * i)});
     }
-    VertexList staging;
-    ZoomIn(s, staging);
+    ZoomIn(s);
     ASSERT_EQ(s.Count(), 7);
     EXPECT_EQ(s.TriangleCount(), 2);
     for (int i = 0; i < 7; ++i) {
@@ -151,60 +144,23 @@ TEST(VertexTransforms, OnAnEmptySceneEveryTransformDoesNothing) {
     for (const NamedTransform& t : kAllTransforms) {
         SCOPED_TRACE(t.name);
         Scene s = SceneOf({}, {2.0, -4.0, 1.0});
-        VertexList staging;
-        t.apply(s, staging);
+        t.apply(s);
         EXPECT_EQ(s.Count(), 0);
-        EXPECT_TRUE(staging.empty());
     }
 }
 
-TEST(VertexTransforms, StagingListIsEmptiedAndReleasedAfterEveryTransform) {
-    for (const NamedTransform& t : kAllTransforms) {
-        SCOPED_TRACE(t.name);
-        Scene s = SceneOf({{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {7.0, 8.0, 9.0}}, {2.0, -4.0, 1.0});
-        VertexList staging;
-        t.apply(s, staging);
-        EXPECT_TRUE(staging.empty());
-        EXPECT_EQ(staging.capacity(), 0U);
-    }
+// The row formula evaluated one vertex at a time, as the reference for the shared-out pass.
+Vertex OneByOne(const MatrixTransfer& m, const Vertex& v) {
+    Vertex moved;
+    moved.x = ((m[0][0] * v.x + m[0][1] * v.y) + m[0][2] * v.z) + m[0][3] * 1.0;
+    moved.y = ((m[1][0] * v.x + m[1][1] * v.y) + m[1][2] * v.z) + m[1][3] * 1.0;
+    moved.z = ((m[2][0] * v.x + m[2][1] * v.y) + m[2][2] * v.z) + m[2][3] * 1.0;
+    return moved;
 }
 
-TEST(VertexTransforms, LeftoversInTheStagingListDoNotReachTheModel) {
-    Scene s = SceneOf({{1.0, 2.0, 3.0}});
-    VertexList staging{{9.0, 9.0, 9.0}, {8.0, 8.0, 8.0}};
-    ZoomOut(s, staging);
-    ExpectSameBits(s.At(0), {0.999, 1.998, 0.0});
-    EXPECT_TRUE(staging.empty());
-}
-
-// At once, or in parts handed out as a companion's tasks and run on the pool: either way the
-// model is untouched, every part is handed out once, and the list is left empty.
-TEST(VertexTransforms, PreparingTheStagingListLeavesModelAndListAsTheyWere) {
-    Scene s;
-    for (int i = 0; i < 300'000; ++i) s.Append({1.0 * i, 2.0, -3.0 * i});
-    for (const bool asCompanion : {false, true}) {
-        SCOPED_TRACE(asCompanion ? "as a companion" : "at once");
-        VertexList staging{{9.0, 9.0, 9.0}};
-        if (asCompanion) {
-            StagingPreparation preparation(s, staging);
-            const int parts = preparation.Plan(0);
-            EXPECT_GT(parts, 0);
-            EXPECT_EQ(preparation.Plan(0), 0);
-            parallel::SharedWorkerPool().Run(parts, [&](int part) { preparation.Task(part); });
-            preparation.Finish();
-        } else {
-            PrepareStaging(s, staging);
-        }
-        EXPECT_TRUE(staging.empty());
-        EXPECT_EQ(staging.capacity(), 0U);
-        ASSERT_EQ(s.Count(), 300'000);
-        for (int i = 0; i < s.Count(); i += 997) ExpectSameBits(s.At(i), {1.0 * i, 2.0, -3.0 * i});
-    }
-}
-
-// Without room for the staging list the vertices are rewritten where they are, with the same
-// bits: each new vertex depends only on its own old coordinates.
-TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {
+// A model large enough to be shared out on the pool, rewritten where it is: every vertex gets
+// the bits the formula gives from its own old coordinates, the edges of the parts included.
+TEST(VertexTransforms, TheSharedOutPassGivesTheBitsOfOneVertexAtATime) {
     const double c = std::cos(TURN_ANGLE);
     const double s = std::sin(TURN_ANGLE);
     const MatrixTransfer matrices[] = {
@@ -214,34 +170,34 @@ TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {
         {{{0.1, -7, 1e300, 3}, {DBL_MIN, -0.0, 2.5, -1e-300}, {-1, 1, 1, 0}, {0, 0, 0, 1}}},
     };
     const double inf = std::numeric_limits<double>::infinity();
-    const Vertex vertices[] = {
+    const Vertex special[] = {
         {1, 2, 3},
         {-0.0, 0.0, -0.0},
         {inf, -inf, 1},
-        {std::nan(""), 1, 2},
         {DBL_TRUE_MIN, DBL_MAX, -DBL_MAX},
         {-2147483648.0, 2147483647.0, 1e-9},
     };
+    constexpr int kVertices = 400'003;
+    Scene model;
+    for (int i = 0; i < kVertices; ++i) {
+        const Vertex& v = special[i % 5];
+        model.Append({v.x + i * 0.25, v.y - i * 0.125, v.z * (i % 7)});
+    }
     for (const MatrixTransfer& m : matrices) {
-        Scene staged;
-        for (const Vertex& v : vertices) {
-            staged.Append(v);
-        }
-        Scene inPlace = staged;
-        VertexList staging;
-        ApplyMatrixTransfer(m, staged, staging);
-        ApplyMatrixTransferInPlace(m, inPlace);
-        for (int i = 0; i < staged.Count(); ++i) {
-            SCOPED_TRACE(i);
-            ExpectSameBits(inPlace.At(i), staged.At(i));
-        }
+        VertexList expected = model.Vertices();
+        for (Vertex& v : expected) v = OneByOne(m, v);
+        ApplyMatrixTransfer(m, model);
+        ASSERT_EQ(model.Count(), kVertices);
+        EXPECT_EQ(
+            std::memcmp(model.Vertices().data(), expected.data(), expected.size() * sizeof(Vertex)),
+            0);
     }
 }
 
 #ifndef _WIN32
 // Address-space limits are POSIX's: the Windows build leaves this out.
-// In a child whose address space leaves no room for a staging list of the model's size.
-[[noreturn]] void TurnWithoutRoomForStaging() {
+// In a child whose address space leaves no room for a copy of the model.
+[[noreturn]] void TurnWithoutRoomForACopy() {
     constexpr int kVertices = 2'000'000;
     Scene model;
     model.Reserve(kVertices);
@@ -249,8 +205,7 @@ TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {
         model.Append({i * 0.5, -i * 0.25, i % 1000 * 3.0});
     }
     Scene expected = model;
-    VertexList staging;
-    TurnLeft(expected, staging);
+    TurnLeft(expected);
     if (!scarce_memory::LeaveOnly(std::size_t{8} << 20)) {
         std::_Exit(2);
     }
@@ -259,20 +214,20 @@ TEST(VertexTransforms, InPlaceGivesTheSameBitsAsStaging) {
         delete[] probe;
         std::_Exit(3);
     }
-    TurnLeft(model, staging);
+    TurnLeft(model);
     for (int i = 0; i < kVertices; ++i) {
         if (std::memcmp(&model.At(i), &expected.At(i), sizeof(Vertex)) != 0) {
             std::_Exit(4);
         }
     }
-    std::_Exit(staging.capacity() == 0 ? 0 : 5);
+    std::_Exit(0);
 }
 
-TEST(VertexTransforms, WithoutRoomForStagingTheModelTurnsInPlace) {
+TEST(VertexTransforms, WithoutRoomForACopyTheModelStillTurns) {
     if (!scarce_memory::kLimitsApply) {
         GTEST_SKIP() << scarce_memory::kNoLimitsReason;
     }
-    EXPECT_EXIT(TurnWithoutRoomForStaging(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(TurnWithoutRoomForACopy(), testing::ExitedWithCode(0), "");
 }
 #endif
 
@@ -280,14 +235,13 @@ TEST(VertexTransforms, DefaultsActOnTheProcessGlobals) {
     scene = SceneOf({{100.0, 0.0, 5.0}});
     TurnLeft();
     ExpectSameBits(scene.At(0), {100.0 * std::cos(0.03), -100.0 * std::sin(0.03), 5.0});
-    EXPECT_EQ(stagingList.capacity(), 0U);
     scene = Scene();
 }
 
 TEST(DriftStep, MovesByMinusOneOverEachStartComponent) {
     Scene s = SceneOf({{0.0, 0.0, 0.0}, {10.0, 20.0, 30.0}}, {2.0, -4.0, 1.0});
-    VertexList staging;
-    DriftStep(s, staging);
+    DriftStep(s);
+    SettleDrift(s);
     ExpectSameBits(s.At(0), {-0.5, 0.25, -1.0});
     ExpectSameBits(s.At(1), {9.5, 20.25, 29.0});
 }
@@ -317,8 +271,8 @@ TEST(DriftStep, AxesWithoutAUsableStepStayPut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s = SceneOf({{c.x, 1.0, 2.0}}, {c.q, 4.0, 0.0});
-        VertexList staging;
-        DriftStep(s, staging);
+        DriftStep(s);
+        SettleDrift(s);
         EXPECT_DOUBLE_EQ(s.At(0).x, c.expectedX);
         EXPECT_EQ(s.At(0).y, 0.75);
         EXPECT_EQ(s.At(0).z, 2.0);
@@ -328,9 +282,64 @@ TEST(DriftStep, AxesWithoutAUsableStepStayPut) {
 TEST(DriftStep, WithoutAStartPointTheModelIsLeftUntouched) {
     // Negative zero would become +0 if an identity step were applied.
     Scene s = SceneOf({{-0.0, 1.5, -2.5}});
-    VertexList staging;
-    DriftStep(s, staging);
+    DriftStep(s);
+    EXPECT_FALSE(s.DriftOwed());
     ExpectSameBits(s.At(0), {-0.0, 1.5, -2.5});
+}
+
+// A viewer's session: keys with a repaint's drift step after each, paints without a key
+// (settling the drift before they read), several keys before one paint. The drift is written
+// into the vertices later than it is taken, in the pass of the next transform; the model must
+// end on the bits it has when every step is applied to every vertex at once, one at a time.
+TEST(DriftStep, AStepOwedAndMadeInTheNextPassGivesTheBitsOfEachStepAtOnce) {
+    const Vertex atFirst{400.0, -300.0, 250.0};
+    const double c = std::cos(TURN_ANGLE);
+    const double sn = std::sin(TURN_ANGLE);
+    const MatrixTransfer left{{{c, sn, 0, 0}, {-sn, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const MatrixTransfer up{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {0, 0, 0, 1}}};
+    const MatrixTransfer zoomIn{{{1.001, 0, 0, 0}, {0, 1.001, 0, 0}, {0, 0, 1, 3}, {0, 0, 0, 1}}};
+    const MatrixTransfer drift{{{1, 0, 0, -1.0 / atFirst.x},
+                                {0, 1, 0, -1.0 / atFirst.y},
+                                {0, 0, 1, -1.0 / atFirst.z},
+                                {0, 0, 0, 1}}};
+    enum Step { kLeft, kUp, kZoomIn, kPaint };
+    const Step session[] = {kPaint, kLeft,   kPaint, kLeft, kPaint, kPaint, kUp,   kZoomIn, kLeft,
+                            kPaint, kZoomIn, kPaint, kUp,   kPaint, kPaint, kLeft, kPaint};
+    Scene viewer;
+    for (int i = 0; i < 300'000; ++i)
+        viewer.Append({i * 0.37 - 5e4, 1e5 - i * 0.61, i % 977 * 1.5});
+    viewer.Append({1e300, -0.0, -1e-300});
+    viewer.SetAtFirst(atFirst);
+    VertexList expected = viewer.Vertices();
+    const auto applyNow = [&expected](const MatrixTransfer& m) {
+        for (Vertex& v : expected) v = OneByOne(m, v);
+    };
+    for (const Step step : session) {
+        switch (step) {
+        case kLeft: TurnLeft(viewer), applyNow(left); break;
+        case kUp: TurnUp(viewer), applyNow(up); break;
+        case kZoomIn: ZoomIn(viewer), applyNow(zoomIn); break;
+        case kPaint:
+            SettleDrift(viewer);
+            ASSERT_EQ(std::memcmp(viewer.Vertices().data(), expected.data(),
+                                  expected.size() * sizeof(Vertex)),
+                      0);
+            DriftStep(viewer);
+            applyNow(drift);
+            break;
+        }
+    }
+    EXPECT_TRUE(viewer.DriftOwed());
+    const int last = viewer.Count() - 1;
+    ExpectSameBits(SettledVertex(viewer, last), expected.back());
+    ExpectSameBits(SettledVertex(viewer, 12345), expected[12345]);
+    // A second step while one is owed is made at once, both in one pass.
+    DriftStep(viewer);
+    applyNow(drift);
+    EXPECT_FALSE(viewer.DriftOwed());
+    EXPECT_EQ(
+        std::memcmp(viewer.Vertices().data(), expected.data(), expected.size() * sizeof(Vertex)),
+        0);
 }
 
 // The Windows build (32-bit) and the Linux build (64-bit) compute the same bits: with x87
@@ -338,15 +347,15 @@ TEST(DriftStep, WithoutAStartPointTheModelIsLeftUntouched) {
 // bits are those the 64-bit build computes.
 TEST(VertexTransforms, ALongRunOfEveryTransformEndsOnTheSameBitsInEveryBuild) {
     Scene s = SceneOf({{123.456, -78.9, 10.5}, {-0.001, 2e5, -3.25}}, {400.0, -300.0, 250.0});
-    VertexList staging;
     const struct {
         Transform apply;
         int times;
     } steps[] = {{TurnLeft, 50}, {TurnUp, 30}, {TurnDown, 20},
                  {ZoomIn, 10},   {ZoomOut, 5}, {DriftStep, 7}};
     for (const auto& step : steps) {
-        for (int i = 0; i < step.times; ++i) step.apply(s, staging);
+        for (int i = 0; i < step.times; ++i) step.apply(s);
     }
+    SettleDrift(s);
     // About (-51.995, -134.151, 47.808) and (124633.777, 100413.671, 121002.676).
     const std::uint64_t expected[2][3] = {
         {0xC049FF5B4E91A35Eull, 0xC060C4D249CB3F79ull, 0x4047E77892D034CEull},

@@ -49,9 +49,9 @@ done
 LC_ALL=C MANWIDTH=80 man -l "$tree/share/man/man1/veltrano.1.gz" 2>/dev/null | tail -n 1 | grep -q "$release" ||
   fail "the manual page does not carry the release date $release"
 
-# Every picture the installed README shows is installed beside it.
+# Every picture and note the installed README links to is installed beside it.
 for picture in $(grep -o '](docs/[^)]*)' "$tree/share/doc/veltrano/README.md" | sed 's/^](//; s/)$//'); do
-  [ -s "$tree/share/doc/veltrano/$picture" ] || fail "the README shows $picture, which is not installed"
+  [ -s "$tree/share/doc/veltrano/$picture" ] || fail "the README links to $picture, which is not installed"
 done
 
 # Each size, sampled back to 32 x 32 pixel by pixel, is the 32 x 32 icon itself: the larger

@@ -40,7 +40,9 @@ TEST(WorkerPoolWithRefusedThreads, KeepsTheThreadsItGotAndRunsEveryTask) {
         }
         for (const std::atomic<int>& r : runs) EXPECT_EQ(r.load(), 1) << asked << " asked for";
         EXPECT_EQ(ranWhenCaught, kTasks) << asked << " asked for";
-        if (pool.Threads() == 1) EXPECT_EQ(ranBeforeOwn, 0) << "the own work came after a task";
+        if (pool.Threads() == 1) {
+            EXPECT_EQ(ranBeforeOwn, 0) << "the own work came after a task";
+        }
     }
 }
 

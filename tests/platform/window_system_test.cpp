@@ -152,7 +152,9 @@ TEST_F(WindowSystemTest, TheDisplayIsServedBetweenQueuedMessagesAndNewInputQueue
     for (const Expected& e : expected) {
         const MSG msg = Next();
         EXPECT_EQ(msg.message, e.message);
-        if (e.message == WM_KEYDOWN) EXPECT_EQ(msg.wParam, e.wParam);
+        if (e.message == WM_KEYDOWN) {
+            EXPECT_EQ(msg.wParam, e.wParam);
+        }
         EXPECT_GT(polls, pollsBefore) << "a message handed out with the display not served";
         pollsBefore = polls;
     }

@@ -29,7 +29,6 @@
 
 // The globals the scene reader and the transforms work on by default.
 Scene scene;
-VertexList stagingList;
 
 namespace {
 
