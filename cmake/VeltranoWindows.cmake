@@ -29,14 +29,21 @@ foreach(target veltrano_scene veltrano_geometry veltrano_coordinate_text)
   target_compile_options(${target} PRIVATE -Werror)
 endforeach()
 
-add_executable(veltrano WIN32
+set(VELTRANO_WINDOWS_APP_SOURCES
   app/app_globals.cpp
   app/app_state.cpp
   app/vertex_table.cpp
   app/main_window.cpp
   app/control_dialog.cpp
   app/message_boxes.cpp
-  render/triangle_painter.cpp
+  render/triangle_painter.cpp)
+# The app's texts are 1251 bytes on any system locale: the calls that show them decode them
+# (win32/cp1251_ui_calls.h), in this build alone.
+set_source_files_properties(${VELTRANO_WINDOWS_APP_SOURCES} PROPERTIES
+  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/win32/cp1251_ui_calls.h")
+add_executable(veltrano WIN32
+  ${VELTRANO_WINDOWS_APP_SOURCES}
+  win32/cp1251_ui_calls.cpp
   resources/veltrano.rc)
 target_link_libraries(veltrano PRIVATE veltrano_geometry veltrano_mapping veltrano_scene
   veltrano_coordinate_text comctl32 comdlg32 gdi32 user32)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# viewer_under_wine.sh VELTRANO_EXE PROBE_EXE WORK_DIR: the Windows viewer end to end under
-# Wine, driven as a user drives it with xdotool on a private Xvfb, in a fresh Wine prefix made
-# in WORK_DIR. The probe reads back what the viewer shows. Prints "N passed, N failed".
+# viewer_under_wine.sh VELTRANO_EXE PROBE_EXE WORK_DIR [LOCALE]: the Windows viewer end to end
+# under Wine, driven as a user drives it with xdotool on a private Xvfb, in a fresh Wine prefix
+# made in WORK_DIR, with the system locale LOCALE (ru_RU.UTF-8 unless given). The probe reads
+# back what the viewer shows. Prints "N passed, N failed".
 # VELTRANO_SCREENSHOT=file.bmp also keeps a screenshot of the main window with its picture.
 set -uo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR" >&2
+if [ $# -ne 3 ] && [ $# -ne 4 ]; then
+  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR [LOCALE]" >&2
   exit 2
 fi
 exe=$(realpath "$1")
@@ -15,8 +16,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
 mkdir -p "$work"
-# The Russian texts are CP1251: Wine takes its ANSI code page from the locale.
-export LC_ALL=ru_RU.UTF-8
+# Wine takes its ANSI code page from the locale: 1251, the viewer's own, for Russian, 1252 for
+# English. The viewer's texts must read the same in both; Wine's own dialogs speak the locale.
+export LC_ALL=${4:-ru_RU.UTF-8}
+case $LC_ALL in
+  ru_*) open_title="Открыть" ;;
+  *) open_title="Open" ;;
+esac
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
@@ -86,9 +92,10 @@ check 'reopened with nothing loaded, the dialog comes with no notice' run "$prob
 dialog=$(xwindow "I'll be back...")
 
 keys_to "$dialog" Return
-check 'Load opens the file dialog' run "$probe" window "Открыть"
+check 'Load opens the file dialog' run "$probe" window "$open_title"
+check 'it lists "3-D picture (*.txt)" and "Все файлы (*.*)"' run "$probe" filters "$open_title"
 # Its file name field has the focus.
-focus "$(xwindow "Открыть")"
+focus "$(xwindow "$open_title")"
 xdotool type --delay 5 "$(winpath "$scene")"
 xdotool key Return
 check 'the typed path loads: the table reads back as FormatCoordinate writes' \

@@ -8,7 +8,8 @@
 //   no-box                  the viewer shows no dialog box besides the control dialog
 //   dialog                  the control dialog's controls: ids, classes, texts, styles
 //   table SCENE             the vertex table holds FormatCoordinate's text of every vertex
-//   box NAME                the message box NAME is up with its caption and text
+//   box NAME                the message box NAME (only-one) is up with its caption and text
+//   filters CAPTION         the open-file dialog CAPTION lists the viewer's two file types
 //   picture SCENE TURNS [BMP]  the main window shows SCENE turned left TURNS times
 #include <windows.h>
 #include <commctrl.h>
@@ -17,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <shellapi.h>
 
 #include "app/coordinate_text.h"
 #include "app/cp1251_literal.h"
@@ -37,6 +41,16 @@ constexpr char kDialogCaption[] = "I'll be back...";
 constexpr auto kAllWillBeFine = Cp1251<20>(u8"Всё будет Ха-Ра-ШО");
 constexpr auto kOnlyOneDatabase =
     Cp1251<80>(u8"Извините, но в данной версии программы\n Вы можете загрузить только ОДНУ Б.Д.");
+constexpr auto kAllFiles = Cp1251<16>(u8"Все файлы (*.*)");
+
+struct ExpectedBox {
+    const char* name;
+    const char* caption;
+    const char* text;
+};
+const ExpectedBox kBoxes[] = {
+    {"only-one", kAllWillBeFine.data(), kOnlyOneDatabase.data()},
+};
 
 int Fail(const char* what) {
     std::printf("  %s\n", what);
@@ -186,8 +200,12 @@ int CheckTable(const char* scenePath) {
 }
 
 int CheckBox(const char* name) {
-    if (std::strcmp(name, "only-one") != 0) return Fail("unknown box");
-    HWND box = WaitForTopLevelWindow(kAllWillBeFine.data());
+    const ExpectedBox* expected = nullptr;
+    for (const ExpectedBox& each : kBoxes) {
+        if (std::strcmp(name, each.name) == 0) expected = &each;
+    }
+    if (!expected) return Fail("unknown box");
+    HWND box = WaitForTopLevelWindow(expected->caption);
     if (!box) return Fail("no box with the caption");
     // The text is the box's one static control with text.
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -195,11 +213,35 @@ int CheckBox(const char* name) {
         GetClassNameA(child, className, sizeof className);
         ReadWindowText(child, text, sizeof text);
         if (_stricmp(className, "Static") == 0 && text[0] != '\0') {
-            return std::strcmp(text, kOnlyOneDatabase.data()) == 0 ? 0
-                                                                   : Fail("the box's text differs");
+            return std::strcmp(text, expected->text) == 0 ? 0 : Fail("the box's text differs");
         }
     }
     return Fail("the box has no text");
+}
+
+// The open-file dialog's list of file types, read wide: the viewer's filter names, shown in
+// their own letters.
+int CheckOpenFilters(const char* caption) {
+    HWND dialog = WaitForTopLevelWindow(caption);
+    if (!dialog) return Fail("no open-file dialog");
+    HWND combo = nullptr;
+    while ((combo = FindWindowExA(dialog, combo, "ComboBox", nullptr)) != nullptr) {
+        const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        bool typesSeen = false, allSeen = false;
+        for (int i = 0; i < count; ++i) {
+            wchar_t wide[256] = {};
+            if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) continue;
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(wide));
+            char text[256] = {};
+            WideCharToMultiByte(1251, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+            typesSeen = typesSeen || std::strcmp(text, "3-D picture (*.txt)") == 0;
+            allSeen = allSeen || std::strcmp(text, kAllFiles.data()) == 0;
+        }
+        if (typesSeen)
+            return allSeen ? 0 : Fail("the second file type does not read \"Все файлы (*.*)\"");
+    }
+    return Fail("no list of file types with \"3-D picture (*.txt)\"");
 }
 
 int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPath) {
@@ -232,9 +274,32 @@ int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPat
     return verdict.mismatches == 0 ? 0 : 1;
 }
 
+// The arguments in code page 1251, as the captions are compared, whatever the system's ANSI
+// code page would have made of them.
+std::vector<std::string> Cp1251Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 0; i < count; ++i) {
+        char text[1024] = {};
+        WideCharToMultiByte(1251, 0, wide[i], -1, text, sizeof text - 1, nullptr, nullptr);
+        arguments.emplace_back(text);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
+    const std::vector<std::string> arguments = Cp1251Arguments();
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "resources" && argc == 3) return CheckResources(argv[2]) ? 0 : 1;
     if (command == "window" && argc == 3) return WaitForTopLevelWindow(argv[2]) ? 0 : 1;
@@ -245,11 +310,12 @@ int main(int argc, char** argv) {
     if (command == "dialog" && argc == 2) return CheckDialogControls();
     if (command == "table" && argc == 3) return CheckTable(argv[2]);
     if (command == "box" && argc == 3) return CheckBox(argv[2]);
+    if (command == "filters" && argc == 3) return CheckOpenFilters(argv[2]);
     if (command == "picture" && (argc == 4 || argc == 5)) {
         return CheckPictureOnScreen(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     }
     std::fprintf(stderr,
                  "usage: veltrano_probe "
-                 "resources|window|gone|frame|idle|no-box|dialog|table|box|picture ...\n");
+                 "resources|window|gone|frame|idle|no-box|dialog|table|box|filters|picture ...\n");
     return 2;
 }
