@@ -48,6 +48,9 @@ add_executable(veltrano WIN32
 target_link_libraries(veltrano PRIVATE veltrano_geometry veltrano_mapping veltrano_scene
   veltrano_coordinate_text comctl32 comdlg32 gdi32 user32)
 veltrano_windows_strict(veltrano)
+# The 4 GB of address space a 32-bit process has on 64-bit Windows, instead of 2 GB: the model,
+# its staging list and the list view's rows share it.
+target_link_options(veltrano PRIVATE -Wl,--large-address-aware)
 # The .rc names its icon relative to its own folder.
 set_source_files_properties(resources/veltrano.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/cource.ico)
@@ -55,3 +58,8 @@ target_include_directories(veltrano PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 
 include(cmake/VeltranoWindowsTests.cmake)
 include(cmake/VeltranoWindowsPackage.cmake)
+
+# The benchmark of the table's fill under Wine (bench/windows/run_list_fill_bench.sh runs it).
+if(VELTRANO_BENCH)
+  add_subdirectory(bench/windows)
+endif()

@@ -14,8 +14,6 @@ probe=$(realpath "$2")
 work=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
-rm -rf "$work"
-mkdir -p "$work"
 # Wine takes its ANSI code page from the locale: 1251, the viewer's own, for Russian, 1252 for
 # English. The viewer's texts must read the same in both; Wine's own dialogs speak the locale.
 export LC_ALL=${4:-ru_RU.UTF-8}
@@ -24,49 +22,7 @@ case $LC_ALL in
   *) open_title="Open" ;;
 esac
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
-viewer=""
-cleanup() {
-  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-
-run() { "$here/wine-run.sh" "$work/prefix" "$@"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-    sed 's/^/    /' "$work/last.log"
-  fi
-}
-# xdotool cannot match Cyrillic titles by name under Wine: each window's name is compared.
-xwindow() {
-  local w
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
-  done
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
-keys_to() {
-  local window=$1
-  shift
-  focus "$window"
-  xdotool key --delay 40 "$@"
-}
+. "$here/wine_session.sh"
 
 # Two triangles: one in the free part of the window, one far outside it whose coordinates
 # take every form of the table's text.
@@ -118,17 +74,7 @@ check 'ten presses of Left turn the picture' \
   run "$probe" picture "$(winpath "$scene")" 10 "${shot[@]}"
 
 keys_to "$main" F10 Down Up Return
-code=timeout
-for _ in $(seq 100); do
-  if ! kill -0 "$viewer" 2>/dev/null; then
-    wait "$viewer"
-    code=$?
-    break
-  fi
-  sleep 0.1
-done
-viewer=""
-check '"Выход" ends the process with exit code 0' test "$code" = 0
+check '"Выход" ends the process with exit code 0' ends_with 0 100
 
 if [ "$failed" -gt 0 ]; then
   echo "The viewer's output:"
