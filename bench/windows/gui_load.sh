@@ -2,8 +2,11 @@
 # gui_load.sh BUILD_DIR [TRIANGLES...]: loads of veltrano.exe under Wine through its real GUI,
 # on a private Xvfb, driven with xdotool as a user drives it (10^5 and 10^6 triangles unless
 # given): each size in a fresh viewer, the time from OK in the file dialog to the picture drawn
-# with the table listed, then five presses of Left each timed to the end of its repaint, and the
-# viewer's peak memory. Run it on the cores it should have, e.g. taskset -c 0,1.
+# with the table listed, then presses of Left (VELTRANO_KEY_PRESSES, 5) each timed to the end of
+# its repaint, the viewer's peak memory, and the time to its exit with the dialog open, after
+# VELTRANO_CLOSE=box (the main window's close box, the default) or menu ("Выход"); kill ends it
+# at once instead, since under Wine the list view takes its rows away in a time that grows with
+# their square. Run it on the cores it should have, e.g. taskset -c 0,1.
 set -uo pipefail
 build=$(realpath "$1")
 shift
@@ -58,13 +61,21 @@ for n in "${sizes[@]}"; do
   figures=$(probe drawn "$open_title")
   end=$(date +%s.%N)
   echo "$n triangles: OK to the picture drawn $(echo "$end - $start" | bc) s (probe: $figures)"
-  probe key-time 5
+  echo "table: $(probe rows | tr -d '\r') rows"
+  probe key-time "${VELTRANO_KEY_PRESSES:-5}"
   probe memory
   pid=$(pgrep -f 'veltrano\.exe' | head -1)
   [ -n "$pid" ] && grep -E 'VmHWM|VmPeak' "/proc/$pid/status" | tr -s ' \t' ' ' | paste -sd' '
+  if [ "${VELTRANO_CLOSE:-box}" = kill ]; then
+    kill "$viewer"
+    wait "$viewer" 2>/dev/null
+    viewer=""
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+    continue
+  fi
   # Closed with the dialog open, as a user may: the exit must be clean.
   closed=$(date +%s.%N)
-  probe close
+  if [ "${VELTRANO_CLOSE:-box}" = menu ]; then probe menu 107; else probe close; fi
   code=timeout
   for _ in $(seq 1800); do
     if ! kill -0 "$viewer" 2>/dev/null; then

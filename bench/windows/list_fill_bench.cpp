@@ -2,12 +2,14 @@
 // Windows, in the control dialog made from the viewer's own template.
 //   rows              the cost a row of the cell-by-cell fill, sent as is, with the rows
 //                     announced (LVM_SETITEMCOUNT), with the list view's drawing held back
-//                     (WM_SETREDRAW), and with both, as the viewer sends them; each as a ratio
+//                     (WM_SETREDRAW, as the viewer sends them), and with both; each as a ratio
 //                     to the fill sent as is, the last two as medians of alternated runs
 //   write N PATH      writes a scene file of N whole-number triangles spread over the picture
 //   load PATH         a load as the viewer's Load button runs it (the file read while the table
 //                     is listed, then the rest of the table) and the dialog's repaint, then the
 //                     dialog's closing; run it in a fresh process, as a user's load is
+//   header            the column header's text width, margins and the narrowest column that
+//                     shows "x:=" whole
 #include <windows.h>
 #include <commctrl.h>
 
@@ -102,8 +104,8 @@ int MeasureRows() {
     const FillWay ways[] = {
         {"as is", false, false, 400},
         {"LVM_SETITEMCOUNT", false, true, 400},
-        {"WM_SETREDRAW", true, false, 100000},
-        {"both (the viewer's)", true, true, 100000},
+        {"WM_SETREDRAW (viewer)", true, false, 100000},
+        {"both", true, true, 100000},
     };
     // The two quick ways alternate, ABBA, in rounds: a process's later fills find its heap
     // otherwise than its first.
@@ -174,6 +176,90 @@ int MeasureLoad(const char* path) {
     return rows == scene.TriangleCount() ? 0 : 1;
 }
 
+// The header's pixels of column 0 at `width`, from the header's own device context.
+std::vector<COLORREF> HeaderPixels(HWND list, HWND header, int width, int height) {
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+    RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    std::vector<COLORREF> pixels;
+    const HDC dc = GetDC(header);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width - 2; ++x) pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(header, dc);
+    return pixels;
+}
+
+// What decides whether "x:=" fits a 30-pixel header: the text's width in the list view's font,
+// the header's margins, and the narrowest column that shows the text whole, found by comparing
+// the column's pixels with those of a wide column.
+int MeasureHeader() {
+    const HWND dialog = OpenDialog();
+    if (!dialog) return 1;
+    const HWND list = GetDlgItem(dialog, 1004);
+    const auto header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(header);
+    const HGDIOBJ old =
+        SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE text{}, dots{};
+    GetTextExtentPoint32A(dc, "x:=", 3, &text);
+    GetTextExtentPoint32A(dc, "...", 3, &dots);
+    SelectObject(dc, old);
+    // The dialog's font, 10 points at 96 dots an inch, in the faces Windows gives it.
+    struct Face {
+        const char* name;
+        BYTE charset;
+    };
+    for (const Face& f :
+         {Face{"Tahoma", ANSI_CHARSET}, Face{"Tahoma", RUSSIAN_CHARSET},
+          Face{"MS Shell Dlg", RUSSIAN_CHARSET}, Face{"Microsoft Sans Serif", RUSSIAN_CHARSET}}) {
+        const HFONT other = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, f.charset, 0,
+                                        0, 0, 0, f.name);
+        const HGDIOBJ before = SelectObject(dc, other);
+        char got[LF_FACESIZE] = {};
+        GetTextFaceA(dc, sizeof got, got);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, "x:=", 3, &size);
+        std::printf("\"%s\" charset %d at -13: \"%s\", \"x:=\" %ld pixels\n", f.name, f.charset,
+                    got, size.cx);
+        SelectObject(dc, before);
+        DeleteObject(other);
+    }
+    ReleaseDC(header, dc);
+    RECT item{};
+    SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const auto margin = static_cast<int>(SendMessageA(header, HDM_GETBITMAPMARGIN, 0, 0));
+    std::printf("list view font \"%s\", height %ld, average width %ld\n", face, metrics.tmHeight,
+                metrics.tmAveCharWidth);
+    std::printf(
+        "\"x:=\" is %ld pixels wide, \"...\" %ld; header item %ld x %ld; bitmap margin %d; "
+        "SM_CXEDGE %d\n",
+        text.cx, dots.cx, item.right - item.left, item.bottom - item.top, margin,
+        GetSystemMetrics(SM_CXEDGE));
+    const int height = item.bottom - item.top;
+    const std::vector<COLORREF> wide = HeaderPixels(list, header, 100, height);
+    for (int width = 20; width <= 60; ++width) {
+        const std::vector<COLORREF> narrow = HeaderPixels(list, header, width, height);
+        bool same = true;
+        for (int y = 0; y < height && same; ++y) {
+            for (int x = 0; x < width - 2 && same; ++x) {
+                same = narrow[static_cast<std::size_t>(y * (width - 2) + x)] ==
+                       wide[static_cast<std::size_t>(y * 98 + x)];
+            }
+        }
+        if (same) {
+            std::printf("the narrowest column that shows \"x:=\" whole: %d pixels\n", width);
+            break;
+        }
+    }
+    DestroyWindow(dialog);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +269,7 @@ int main(int argc, char** argv) {
     if (command == "rows" && argc == 2) return MeasureRows();
     if (command == "write" && argc == 4) return WriteScene(std::atoi(argv[2]), argv[3]);
     if (command == "load" && argc == 3) return MeasureLoad(argv[2]);
-    std::fprintf(stderr, "usage: list_fill_bench rows | write N PATH | load PATH\n");
+    if (command == "header" && argc == 2) return MeasureHeader();
+    std::fprintf(stderr, "usage: list_fill_bench rows | write N PATH | load PATH | header\n");
     return 2;
 }

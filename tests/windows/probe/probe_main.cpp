@@ -16,6 +16,7 @@
 //   key-time N              N presses of Left, each timed to the end of its repaint
 //   memory                  the viewer's peak memory
 //   close                   the main window's close box (WM_CLOSE), whoever has the keyboard
+//   menu ID                 the main window's menu item ID chosen, whoever has the keyboard
 //   squeeze MB              takes the viewer's address space but one free block of MB
 //   rows                    prints the vertex table's row count
 #include <windows.h>
@@ -294,6 +295,16 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The main window by its class, which the system answers without asking the window: a viewer
+// busy with a load for seconds does not answer WM_GETTEXT.
+HWND BusyMainWindow() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (HWND main = FindWindowA("Animation", nullptr)) return main;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 // Waits until the main window has no paint pending and the paint begun is over, polling; false
 // after `seconds`. BeginPaint validates the window as a paint begins: the message sent after
 // it returns once the viewer's thread is back from that paint.
@@ -313,8 +324,12 @@ bool WaitUntilPainted(HWND main, double seconds) {
 // over; the picture is then drawn when the main window has no paint pending.
 int WaitUntilDrawn(const char* openCaption) {
     const Clock::time_point start = Clock::now();
-    HWND main = WaitForTopLevelWindow("Veltrano");
-    if (!main || !WaitUntilGone(openCaption)) return Fail("the file dialog stays");
+    HWND main = BusyMainWindow();
+    if (!main) return Fail("no main window");
+    for (HWND open; (open = FindWindowA("#32770", openCaption)) && IsWindowVisible(open);) {
+        if (MillisecondsSince(start) > 60000) return Fail("the file dialog stays");
+        Sleep(5);
+    }
     DWORD_PTR ignored = 0;
     if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &ignored)) {
         return Fail("the viewer did not come back");
@@ -329,8 +344,8 @@ int WaitUntilDrawn(const char* openCaption) {
 // The Left key's turn and repaint, `presses` times one after the other: the key handled (sent,
 // so that it is handled at once), then the repaint it asks for.
 int TimeKeyPresses(int presses) {
-    HWND main = WaitForTopLevelWindow("Veltrano");
-    if (!main || !RoundTrip(main) || !WaitUntilPainted(main, 600)) return Fail("no main window");
+    HWND main = BusyMainWindow();
+    if (!main || !WaitUntilPainted(main, 600)) return Fail("no main window");
     std::vector<double> times;
     for (int i = 0; i < presses; ++i) {
         const Clock::time_point start = Clock::now();
@@ -350,7 +365,7 @@ int TimeKeyPresses(int presses) {
 
 // The viewer's peak memory as the system counts it.
 int PrintMemory() {
-    HWND main = WaitForTopLevelWindow("Veltrano");
+    HWND main = BusyMainWindow();
     DWORD processId = 0;
     if (main) GetWindowThreadProcessId(main, &processId);
     HANDLE process =
@@ -447,8 +462,13 @@ int main(int, char**) {
         std::printf("%d\n", static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)));
         return 0;
     }
+    if (command == "menu" && argc == 3) {
+        HWND main = BusyMainWindow();
+        const auto id = static_cast<WPARAM>(std::atoi(argv[2]));
+        return main && PostMessageA(main, WM_COMMAND, id, 0) ? 0 : 1;
+    }
     if (command == "close" && argc == 2) {
-        HWND main = WaitForTopLevelWindow("Veltrano");
+        HWND main = BusyMainWindow();
         return main && PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == "picture" && (argc == 4 || argc == 5)) {
@@ -457,6 +477,6 @@ int main(int, char**) {
     std::fprintf(stderr,
                  "usage: veltrano_probe "
                  "resources|window|gone|frame|idle|no-box|dialog|table|box|filters|picture|"
-                 "drawn|key-time|memory|close|squeeze|rows ...\n");
+                 "drawn|key-time|memory|close|menu|squeeze|rows ...\n");
     return 2;
 }
