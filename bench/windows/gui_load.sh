@@ -20,7 +20,7 @@ case $LC_ALL in
   ru_*) open_title="Открыть" ;;
   *) open_title="Open" ;;
 esac
-prefix="$build/wine-prefix"
+prefix=${VELTRANO_WINE_PREFIX:-$build/wine-prefix}
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 viewer=""
