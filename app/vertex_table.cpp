@@ -143,7 +143,23 @@ void VertexTableFill::Task(int index) {
     FormatRows(vertices_, from, to - from, RowText(from));
 }
 
+void VertexTableFill::HoldDrawing() {
+    if (drawingHeld_) return;
+    drawingHeld_ = true;
+    // A list view repaints and lays out its rows as each one arrives unless told otherwise:
+    // under Wine that is about 9 ms a row, against 13 us with its drawing held back. (Telling
+    // it the count beforehand, LVM_SETITEMCOUNT, buys nothing measurable there.)
+    SendMessageA(hwndList_, WM_SETREDRAW, FALSE, 0);
+}
+
+void VertexTableFill::ShowRows() {
+    if (!drawingHeld_) return;
+    drawingHeld_ = false;
+    SendMessageA(hwndList_, WM_SETREDRAW, TRUE, 0);
+}
+
 void VertexTableFill::Own() {
+    if (growing_ && sent_ < formatted_) HoldDrawing();
     while (growing_ && sent_ < formatted_) {
         growing_ = SendRow(hwndList_, sent_, RowText(sent_));
         if (growing_) ++sent_;
@@ -152,6 +168,12 @@ void VertexTableFill::Own() {
 
 void VertexTableFill::Rest() {
     const int triangles = scene.TriangleCount();
+    if (sent_ < triangles) HoldDrawing();
+    RestOfRows(triangles);
+    ShowRows();
+}
+
+void VertexTableFill::RestOfRows(int triangles) {
     if (!HaveRing()) {
         // Without room for the ring, each row is formatted here as it is sent.
         const Vertex* vertices = scene.Vertices().data();
@@ -206,6 +228,7 @@ void ViewerFlags::WithdrawListing(HWND hwndList) {
     if (fill != nullptr && fill->Lists(hwndList) && fill->Listed() > 0) {
         SendMessageA(hwndList, LVM_DELETEALLITEMS, 0, 0);
     }
+    if (fill != nullptr) fill->ShowRows();
 }
 
 bool ViewerFlags::FillVertexTable(HWND hwndList) {

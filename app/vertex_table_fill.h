@@ -26,11 +26,16 @@ public:
     int Listed() const { return sent_; }
     // Lists every whole triangle of the scene not yet listed, or as many as the table takes.
     void Rest();
+    // Lets the list view draw again after the rows sent; Rest ends with it.
+    void ShowRows();
 
 private:
     char* RowText(int row);
     // Takes the ring on first use; false when it cannot be had.
     bool HaveRing();
+    // Before the first row: the list view is told to leave its drawing until ShowRows.
+    void HoldDrawing();
+    void RestOfRows(int triangles);
 
     HWND hwndList_;
     std::unique_ptr<char[]> ring_;  // without it, rows are formatted one by one as they are sent
@@ -41,4 +46,5 @@ private:
     int planned_ = 0;    // rows formatted by the last Plan's tasks: [formatted_, planned_)
     int firstPiece_ = 0;
     bool growing_ = true;
+    bool drawingHeld_ = false;  // drawing is held back until ShowRows
 };

@@ -29,7 +29,7 @@ foreach(target veltrano_scene veltrano_geometry veltrano_coordinate_text)
   target_compile_options(${target} PRIVATE -Werror)
 endforeach()
 
-add_executable(veltrano WIN32
+set(VELTRANO_WINDOWS_APP_SOURCES
   app/app_globals.cpp
   app/app_state.cpp
   app/vertex_table.cpp
@@ -37,11 +37,21 @@ add_executable(veltrano WIN32
   app/control_dialog.cpp
   app/load_room.cpp
   app/message_boxes.cpp
-  render/triangle_painter.cpp
+  render/triangle_painter.cpp)
+# The app's texts are 1251 bytes on any system locale: the calls that show them decode them
+# (win32/cp1251_ui_calls.h), in this build alone.
+set_source_files_properties(${VELTRANO_WINDOWS_APP_SOURCES} PROPERTIES
+  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/win32/cp1251_ui_calls.h")
+add_executable(veltrano WIN32
+  ${VELTRANO_WINDOWS_APP_SOURCES}
+  win32/cp1251_ui_calls.cpp
   resources/veltrano.rc)
 target_link_libraries(veltrano PRIVATE veltrano_geometry veltrano_mapping veltrano_scene
   veltrano_coordinate_text comctl32 comdlg32 gdi32 user32)
 veltrano_windows_strict(veltrano)
+# The 4 GB of address space a 32-bit process has on 64-bit Windows, instead of 2 GB: the model,
+# its staging list and the list view's rows share it.
+target_link_options(veltrano PRIVATE -Wl,--large-address-aware)
 # The .rc names its icon relative to its own folder.
 set_source_files_properties(resources/veltrano.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/cource.ico)
@@ -49,3 +59,8 @@ target_include_directories(veltrano PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 
 include(cmake/VeltranoWindowsTests.cmake)
 include(cmake/VeltranoWindowsPackage.cmake)
+
+# The benchmark of the table's fill under Wine (bench/windows/run_list_fill_bench.sh runs it).
+if(VELTRANO_BENCH)
+  add_subdirectory(bench/windows)
+endif()

@@ -46,13 +46,26 @@ add_executable(veltrano_probe
   tests/windows/probe/screen_capture.cpp
   tests/windows/probe/window_search.cpp)
 target_link_libraries(veltrano_probe PRIVATE veltrano_geometry veltrano_mapping veltrano_scene
-  veltrano_coordinate_text comctl32 gdi32 user32)
+  veltrano_coordinate_text comctl32 gdi32 user32 shell32 psapi)
 veltrano_windows_strict(veltrano_probe)
+# It walks the viewer's 4 GB of address space, which a process only sees up to its own limit.
+target_link_options(veltrano_probe PRIVATE -Wl,--large-address-aware)
 
+# Twice: with the system locale whose ANSI code page is the viewer's own (1251), and with one
+# whose is not (1252), as on most systems; the texts must read the same.
 add_test(NAME ViewerUnderWine
   COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/viewer_under_wine.sh $<TARGET_FILE:veltrano>
-    $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-e2e)
-set_tests_properties(ViewerUnderWine PROPERTIES LABELS "wine;xserver" TIMEOUT 150)
+    $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-e2e ru_RU.UTF-8)
+add_test(NAME ViewerUnderWineEnglishLocale
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/viewer_under_wine.sh $<TARGET_FILE:veltrano>
+    $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-e2e-english en_US.UTF-8)
+# At the edge of the address space: more than 2 GB held, a model that does not fit, a table
+# that cannot take every row.
+add_test(NAME AddressSpaceUnderWine
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/address_space_under_wine.sh $<TARGET_FILE:veltrano>
+    $<TARGET_FILE:veltrano_probe> ${CMAKE_BINARY_DIR}/wine-address-space)
+set_tests_properties(ViewerUnderWine ViewerUnderWineEnglishLocale AddressSpaceUnderWine
+  PROPERTIES LABELS "wine;xserver" TIMEOUT 150)
 
 add_test(NAME WindowsReleaseZip
   COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/release_zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests under Wine need, only when something is
 # missing: the i386 architecture, Debian's mingw-w64 toolchain, Wine and its fonts, GoogleTest's
-# sources, the X server and xdotool of the end-to-end test, and the ru_RU.UTF-8 locale that
-# gives Wine the Cyrillic ANSI code page (1251) of the viewer's texts.
+# sources, the X server and xdotool of the end-to-end test, and the two locales it runs the
+# viewer in: ru_RU.UTF-8, whose ANSI code page is the viewer's own (1251), and en_US.UTF-8,
+# whose is not (1252), as on most systems.
 set -euo pipefail
 
 as_root=()
@@ -32,7 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  echo "Generating the ru_RU.UTF-8 locale"
-  "${as_root[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
-fi
+for name in ru_RU en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "$name.utf8"; then
+    echo "Generating the $name.UTF-8 locale"
+    "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

@@ -171,6 +171,7 @@ using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
 
 // Window messages.
 #define WM_DESTROY 0x0002
+#define WM_SETREDRAW 0x000B
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012

@@ -98,6 +98,9 @@ LRESULT ListViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         case LVM_INSERTITEMA: return InsertItem(reinterpret_cast<const LVITEMA*>(lParam));
         case LVM_SETITEMA: return SetItem(reinterpret_cast<const LVITEMA*>(lParam));
         case LVM_DELETEALLITEMS: model_->DeleteAllRows(); return TRUE;
+        case WM_SETREDRAW:
+            if (view_) view_->setUpdatesEnabled(wParam != FALSE);
+            return 0;
         default: return 0;
         }
     } catch (const std::bad_alloc&) {

@@ -15,6 +15,8 @@
 //   LVM_SETITEMA                  lParam an LVITEMA; sets the text of (item, sub-item);
 //                                 TRUE, or FALSE when the cell does not exist.
 //   LVM_DELETEALLITEMS            removes every row, keeping the columns; TRUE.
+//   WM_SETREDRAW                  wParam FALSE holds the view's painting back, TRUE lets it
+//                                 paint again (and repaints it); returns 0.
 // Every other message returns 0. A missing record or text, a negative index or unknown mask
 // bits are refused or ignored, never followed.
 #pragma once

@@ -440,6 +440,26 @@ TEST(ListViewControl, SettingCellsOverAndOverKeepsMemoryBoundedAndOtherCellsInta
 
 // With no room left for the table to grow, an insert fails with -1 and every row stored before
 // it keeps its texts; once memory is back, the table grows again from where it stopped.
+// A fill as Win32 programs send one: the view's drawing held back for the rows and let go
+// after them, when it paints them once.
+TEST(ListViewControl, SetRedrawHoldsThePaintingBackForAFill) {
+    ListViewControl list(nullptr);
+    for (int column = 0; column < 9; ++column) InsertColumn(list, column, "h");
+    EXPECT_EQ(list.HandleMessage(WM_SETREDRAW, FALSE, 0), 0);
+    EXPECT_FALSE(ViewOf(list)->updatesEnabled());
+    for (int row = 0; row < 1000; ++row) {
+        ASSERT_EQ(InsertItem(list, row, "7."), row);
+        ASSERT_EQ(SetItem(list, row, 8, "42"), TRUE);
+    }
+    TurnEventLoop();
+    EXPECT_FALSE(ViewOf(list)->updatesEnabled());
+    EXPECT_EQ(list.HandleMessage(WM_SETREDRAW, TRUE, 0), 0);
+    EXPECT_TRUE(ViewOf(list)->updatesEnabled());
+    TurnEventLoop();
+    EXPECT_EQ(ViewOf(list)->model()->rowCount(), 1000);
+    EXPECT_EQ(Shown(list, 999, 8), "42");
+}
+
 TEST(ListViewControl, AnInsertWithoutRoomFailsAndKeepsTheRowsStored) {
     if (!scarce_memory::kLimitsApply) GTEST_SKIP() << scarce_memory::kNoLimitsReason;
     ListViewControl list(nullptr);

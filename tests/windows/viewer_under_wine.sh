@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# viewer_under_wine.sh VELTRANO_EXE PROBE_EXE WORK_DIR: the Windows viewer end to end under
-# Wine, driven as a user drives it with xdotool on a private Xvfb, in a fresh Wine prefix made
-# in WORK_DIR. The probe reads back what the viewer shows. Prints "N passed, N failed".
+# viewer_under_wine.sh VELTRANO_EXE PROBE_EXE WORK_DIR [LOCALE]: the Windows viewer end to end
+# under Wine, driven as a user drives it with xdotool on a private Xvfb, in a fresh Wine prefix
+# made in WORK_DIR, with the system locale LOCALE (ru_RU.UTF-8 unless given). The probe reads
+# back what the viewer shows. Prints "N passed, N failed".
 # VELTRANO_SCREENSHOT=file.bmp also keeps a screenshot of the main window with its picture.
 set -uo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR" >&2
+if [ $# -ne 3 ] && [ $# -ne 4 ]; then
+  echo "usage: $0 VELTRANO_EXE PROBE_EXE WORK_DIR [LOCALE]" >&2
   exit 2
 fi
 exe=$(realpath "$1")
@@ -13,54 +14,15 @@ probe=$(realpath "$2")
 work=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
-rm -rf "$work"
-mkdir -p "$work"
-# The Russian texts are CP1251: Wine takes its ANSI code page from the locale.
-export LC_ALL=ru_RU.UTF-8
+# Wine takes its ANSI code page from the locale: 1251, the viewer's own, for Russian, 1252 for
+# English. The viewer's texts must read the same in both; Wine's own dialogs speak the locale.
+export LC_ALL=${4:-ru_RU.UTF-8}
+case $LC_ALL in
+  ru_*) open_title="Открыть" ;;
+  *) open_title="Open" ;;
+esac
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
-viewer=""
-cleanup() {
-  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-
-run() { "$here/wine-run.sh" "$work/prefix" "$@"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-    sed 's/^/    /' "$work/last.log"
-  fi
-}
-# xdotool cannot match Cyrillic titles by name under Wine: each window's name is compared.
-xwindow() {
-  local w
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
-  done
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
-keys_to() {
-  local window=$1
-  shift
-  focus "$window"
-  xdotool key --delay 40 "$@"
-}
+. "$here/wine_session.sh"
 
 # Two triangles: one in the free part of the window, one far outside it whose coordinates
 # take every form of the table's text.
@@ -86,9 +48,10 @@ check 'reopened with nothing loaded, the dialog comes with no notice' run "$prob
 dialog=$(xwindow "I'll be back...")
 
 keys_to "$dialog" Return
-check 'Load opens the file dialog' run "$probe" window "Открыть"
+check 'Load opens the file dialog' run "$probe" window "$open_title"
+check 'it lists "3-D picture (*.txt)" and "Все файлы (*.*)"' run "$probe" filters "$open_title"
 # Its file name field has the focus.
-focus "$(xwindow "Открыть")"
+focus "$(xwindow "$open_title")"
 xdotool type --delay 5 "$(winpath "$scene")"
 xdotool key Return
 check 'the typed path loads: the table reads back as FormatCoordinate writes' \
@@ -111,17 +74,7 @@ check 'ten presses of Left turn the picture' \
   run "$probe" picture "$(winpath "$scene")" 10 "${shot[@]}"
 
 keys_to "$main" F10 Down Up Return
-code=timeout
-for _ in $(seq 100); do
-  if ! kill -0 "$viewer" 2>/dev/null; then
-    wait "$viewer"
-    code=$?
-    break
-  fi
-  sleep 0.1
-done
-viewer=""
-check '"Выход" ends the process with exit code 0' test "$code" = 0
+check '"Выход" ends the process with exit code 0' ends_with 0 100
 
 if [ "$failed" -gt 0 ]; then
   echo "The viewer's output:"

@@ -8,8 +8,17 @@
 //   no-box                  the viewer shows no dialog box besides the control dialog
 //   dialog                  the control dialog's controls: ids, classes, texts, styles
 //   table SCENE             the vertex table holds FormatCoordinate's text of every vertex
-//   box NAME                the message box NAME is up with its caption and text
+//   box NAME                the message box NAME (only-one, cannot-open) is up with its caption and text
+//   filters CAPTION         the open-file dialog CAPTION lists the viewer's two file types
 //   picture SCENE TURNS [BMP]  the main window shows SCENE turned left TURNS times
+// and, for the load benchmark (bench/windows/gui_load.sh), figures rather than checks:
+//   drawn OPEN_CAPTION      after OK in the file dialog: when the load is over and drawn
+//   key-time N              N presses of Left, each timed to the end of its repaint
+//   memory                  the viewer's peak memory
+//   close                   the main window's close box (WM_CLOSE), whoever has the keyboard
+//   menu ID                 the main window's menu item ID chosen, whoever has the keyboard
+//   squeeze MB              takes the viewer's address space but one free block of MB
+//   rows                    prints the vertex table's row count
 #include <windows.h>
 #include <commctrl.h>
 
@@ -17,6 +26,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <psapi.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "app/coordinate_text.h"
 #include "app/cp1251_literal.h"
@@ -36,6 +52,19 @@ constexpr char kDialogCaption[] = "I'll be back...";
 constexpr auto kAllWillBeFine = Cp1251<20>(u8"Всё будет Ха-Ра-ШО");
 constexpr auto kOnlyOneDatabase =
     Cp1251<80>(u8"Извините, но в данной версии программы\n Вы можете загрузить только ОДНУ Б.Д.");
+constexpr auto kCannotOpenFile =
+    Cp1251<70>(u8"Файл не может быть открыт в данный момент. Повторите запрос позднее");
+constexpr auto kAllFiles = Cp1251<16>(u8"Все файлы (*.*)");
+
+struct ExpectedBox {
+    const char* name;
+    const char* caption;
+    const char* text;
+};
+const ExpectedBox kBoxes[] = {
+    {"only-one", kAllWillBeFine.data(), kOnlyOneDatabase.data()},
+    {"cannot-open", "Actung", kCannotOpenFile.data()},
+};
 
 int Fail(const char* what) {
     std::printf("  %s\n", what);
@@ -185,8 +214,12 @@ int CheckTable(const char* scenePath) {
 }
 
 int CheckBox(const char* name) {
-    if (std::strcmp(name, "only-one") != 0) return Fail("unknown box");
-    HWND box = WaitForTopLevelWindow(kAllWillBeFine.data());
+    const ExpectedBox* expected = nullptr;
+    for (const ExpectedBox& each : kBoxes) {
+        if (std::strcmp(name, each.name) == 0) expected = &each;
+    }
+    if (!expected) return Fail("unknown box");
+    HWND box = WaitForTopLevelWindow(expected->caption);
     if (!box) return Fail("no box with the caption");
     // The text is the box's one static control with text.
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -194,11 +227,35 @@ int CheckBox(const char* name) {
         GetClassNameA(child, className, sizeof className);
         ReadWindowText(child, text, sizeof text);
         if (_stricmp(className, "Static") == 0 && text[0] != '\0') {
-            return std::strcmp(text, kOnlyOneDatabase.data()) == 0 ? 0
-                                                                   : Fail("the box's text differs");
+            return std::strcmp(text, expected->text) == 0 ? 0 : Fail("the box's text differs");
         }
     }
     return Fail("the box has no text");
+}
+
+// The open-file dialog's list of file types, read wide: the viewer's filter names, shown in
+// their own letters.
+int CheckOpenFilters(const char* caption) {
+    HWND dialog = WaitForTopLevelWindow(caption);
+    if (!dialog) return Fail("no open-file dialog");
+    HWND combo = nullptr;
+    while ((combo = FindWindowExA(dialog, combo, "ComboBox", nullptr)) != nullptr) {
+        const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        bool typesSeen = false, allSeen = false;
+        for (int i = 0; i < count; ++i) {
+            wchar_t wide[256] = {};
+            if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) continue;
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(wide));
+            char text[256] = {};
+            WideCharToMultiByte(1251, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+            typesSeen = typesSeen || std::strcmp(text, "3-D picture (*.txt)") == 0;
+            allSeen = allSeen || std::strcmp(text, kAllFiles.data()) == 0;
+        }
+        if (typesSeen)
+            return allSeen ? 0 : Fail("the second file type does not read \"Все файлы (*.*)\"");
+    }
+    return Fail("no list of file types with \"3-D picture (*.txt)\"");
 }
 
 int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPath) {
@@ -231,9 +288,157 @@ int CheckPictureOnScreen(const char* scenePath, int turns, const char* bitmapPat
     return verdict.mismatches == 0 ? 0 : 1;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The main window by its class, which the system answers without asking the window: a viewer
+// busy with a load for seconds does not answer WM_GETTEXT.
+HWND BusyMainWindow() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (HWND main = FindWindowA("Animation", nullptr)) return main;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// Waits until the main window has no paint pending and the paint begun is over, polling; false
+// after `seconds`. BeginPaint validates the window as a paint begins: the message sent after
+// it returns once the viewer's thread is back from that paint.
+bool WaitUntilPainted(HWND main, double seconds) {
+    const Clock::time_point start = Clock::now();
+    while (GetUpdateRect(main, nullptr, FALSE)) {
+        if (MillisecondsSince(start) > seconds * 1000) return false;
+        Sleep(1);
+    }
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(seconds * 1000),
+                               &ignored) != 0;
+}
+
+// For the load benchmark, right after the file dialog's OK: once the dialog has gone the viewer
+// reads and lists without handling messages, so a message sent to it returns when the load is
+// over; the picture is then drawn when the main window has no paint pending.
+int WaitUntilDrawn(const char* openCaption) {
+    const Clock::time_point start = Clock::now();
+    HWND main = BusyMainWindow();
+    if (!main) return Fail("no main window");
+    for (HWND open; (open = FindWindowA("#32770", openCaption)) && IsWindowVisible(open);) {
+        if (MillisecondsSince(start) > 60000) return Fail("the file dialog stays");
+        Sleep(5);
+    }
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &ignored)) {
+        return Fail("the viewer did not come back");
+    }
+    const double loaded = MillisecondsSince(start);
+    if (!WaitUntilPainted(main, 600)) return Fail("the picture was not drawn");
+    std::printf("loaded %.0f ms, drawn %.0f ms after the probe started\n", loaded,
+                MillisecondsSince(start));
+    return 0;
+}
+
+// The Left key's turn and repaint, `presses` times one after the other: the key handled (sent,
+// so that it is handled at once), then the repaint it asks for.
+int TimeKeyPresses(int presses) {
+    HWND main = BusyMainWindow();
+    if (!main || !WaitUntilPainted(main, 600)) return Fail("no main window");
+    std::vector<double> times;
+    for (int i = 0; i < presses; ++i) {
+        const Clock::time_point start = Clock::now();
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(main, WM_KEYDOWN, VK_LEFT, 1, SMTO_NORMAL, 60000, &ignored) ||
+            !WaitUntilPainted(main, 60)) {
+            return Fail("the key press was not handled");
+        }
+        times.push_back(MillisecondsSince(start));
+    }
+    std::printf("key press (turn and repaint):");
+    for (double t : times) std::printf(" %.0f", t);
+    std::sort(times.begin(), times.end());
+    std::printf(" ms; median %.0f ms\n", times[times.size() / 2]);
+    return 0;
+}
+
+// The viewer's peak memory as the system counts it.
+int PrintMemory() {
+    HWND main = BusyMainWindow();
+    DWORD processId = 0;
+    if (main) GetWindowThreadProcessId(main, &processId);
+    HANDLE process =
+        processId ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
+                  : nullptr;
+    if (!process) return Fail("cannot open the viewer's process");
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    const BOOL got = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    CloseHandle(process);
+    if (!got) return Fail("no memory counters");
+    std::printf("peak committed %.0f MB, peak working set %.0f MB, committed now %.0f MB\n",
+                counters.PeakPagefileUsage / 1048576.0, counters.PeakWorkingSetSize / 1048576.0,
+                counters.PagefileUsage / 1048576.0);
+    return 0;
+}
+
+// Takes the viewer's address space, committed, leaving it one free block of `leaveMegabytes`
+// (and what is too small for a megabyte), as other programs' memory or a long run would: the
+// blocks stay the viewer's until it ends. Prints what it took; with nothing to leave it shows
+// how much a process can hold.
+int Squeeze(int leaveMegabytes) {
+    HWND main = WaitForTopLevelWindow("Veltrano");
+    DWORD processId = 0;
+    if (main) GetWindowThreadProcessId(main, &processId);
+    HANDLE process =
+        processId ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, processId)
+                  : nullptr;
+    if (!process) return Fail("cannot open the viewer's process");
+    const SIZE_T leave = static_cast<SIZE_T>(leaveMegabytes) << 20;
+    void* hole =
+        leave > 0 ? VirtualAllocEx(process, nullptr, leave, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+    if (leave > 0 && !hole) return Fail("not that much room to leave");
+    unsigned long long taken = 0;
+    for (SIZE_T block = SIZE_T{256} << 20; block >= (SIZE_T{1} << 20); block /= 4) {
+        // Committed: Windows counts commit against its limit, and the system backs it only
+        // when touched.
+        while (VirtualAllocEx(process, nullptr, block, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) {
+            taken += block;
+        }
+    }
+    if (hole) VirtualFreeEx(process, hole, 0, MEM_RELEASE);
+    CloseHandle(process);
+    std::printf("took %llu MB of the viewer's address space, leaving %d MB in one block\n",
+                taken >> 20, leaveMegabytes);
+    return 0;
+}
+
+// The arguments in code page 1251, as the captions are compared, whatever the system's ANSI
+// code page would have made of them.
+std::vector<std::string> Cp1251Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 0; i < count; ++i) {
+        char text[1024] = {};
+        WideCharToMultiByte(1251, 0, wide[i], -1, text, sizeof text - 1, nullptr, nullptr);
+        arguments.emplace_back(text);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
+    const std::vector<std::string> arguments = Cp1251Arguments();
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "resources" && argc == 3) return CheckResources(argv[2]) ? 0 : 1;
     if (command == "window" && argc == 3) return WaitForTopLevelWindow(argv[2]) ? 0 : 1;
@@ -244,11 +449,33 @@ int main(int argc, char** argv) {
     if (command == "dialog" && argc == 2) return CheckDialogControls();
     if (command == "table" && argc == 3) return CheckTable(argv[2]);
     if (command == "box" && argc == 3) return CheckBox(argv[2]);
+    if (command == "filters" && argc == 3) return CheckOpenFilters(argv[2]);
+    if (command == "drawn" && argc == 3) return WaitUntilDrawn(argv[2]);
+    if (command == "key-time" && argc == 3) return TimeKeyPresses(std::atoi(argv[2]));
+    if (command == "memory" && argc == 2) return PrintMemory();
+    if (command == "squeeze" && argc == 3) return Squeeze(std::atoi(argv[2]));
+    if (command == "rows" && argc == 2) {
+        HWND dialog = WaitForTopLevelWindow(kDialogCaption);
+        HWND list = dialog ? GetDlgItem(dialog, 1004) : nullptr;
+        if (!list) return Fail("no vertex table");
+        std::printf("%d\n", static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)));
+        return 0;
+    }
+    if (command == "menu" && argc == 3) {
+        HWND main = BusyMainWindow();
+        const auto id = static_cast<WPARAM>(std::atoi(argv[2]));
+        return main && PostMessageA(main, WM_COMMAND, id, 0) ? 0 : 1;
+    }
+    if (command == "close" && argc == 2) {
+        HWND main = BusyMainWindow();
+        return main && PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
     if (command == "picture" && (argc == 4 || argc == 5)) {
         return CheckPictureOnScreen(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     }
     std::fprintf(stderr,
                  "usage: veltrano_probe "
-                 "resources|window|gone|frame|idle|no-box|dialog|table|box|picture ...\n");
+                 "resources|window|gone|frame|idle|no-box|dialog|table|box|filters|picture|"
+                 "drawn|key-time|memory|close|menu|squeeze|rows ...\n");
     return 2;
 }

@@ -23,9 +23,12 @@ void Expect(bool holds, const char* what) {
     }
 }
 
+// Read wide and compared in code page 1251, whatever the system's ANSI code page.
 bool ItemText(HMENU menu, UINT position, const char* expected) {
+    wchar_t wide[64] = {};
+    GetMenuStringW(menu, position, wide, 64, MF_BYPOSITION);
     char text[64] = {};
-    GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+    WideCharToMultiByte(1251, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
     return std::strcmp(text, expected) == 0;
 }
 

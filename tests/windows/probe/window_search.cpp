@@ -34,10 +34,20 @@ HWND FindNow(const char* caption) {
 
 void ReadWindowText(HWND hwnd, char* out, int capacity) {
     out[0] = '\0';
+    // Read wide and written in code page 1251 whatever the system's ANSI code page, so that a
+    // text reads back as the viewer's own bytes only if the screen shows it as they mean.
+    wchar_t wide[512] = {};
+    const int chars = capacity < 512 ? capacity : 512;
     DWORD_PTR length = 0;
     // A timeout, so that a hung window cannot hang the probe.
-    SendMessageTimeoutA(hwnd, WM_GETTEXT, static_cast<WPARAM>(capacity),
-                        reinterpret_cast<LPARAM>(out), SMTO_ABORTIFHUNG, 2000, &length);
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, static_cast<WPARAM>(chars),
+                             reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 2000, &length)) {
+        return;
+    }
+    wide[chars - 1] = L'\0';
+    if (WideCharToMultiByte(1251, 0, wide, -1, out, capacity, nullptr, nullptr) == 0) {
+        out[0] = '\0';
+    }
     out[capacity - 1] = '\0';
 }
 
