@@ -65,10 +65,12 @@ check 'a model that does not fit: "Actung"' run "$probe" box cannot-open
 keys_to "$(xwindow Actung)" Return
 check 'and exit code 1 once it is dismissed' ends_with 1 100
 
-# The model and its staging take about 15 MB; the list view's rows more than is left.
+# The model takes about 7 MB and its reading a few more; Wine's list view takes tens of kB a
+# row, so 100,000 rows want far more than is left. With 60 MB left the reading itself does not
+# always fit (the viewer then rightly ends with "Actung"), so the test leaves room to spare.
 scene_of 100000 >"$work/table.txt"
 start_viewer
-run "$probe" squeeze "${VELTRANO_TABLE_ROOM_MB:-60}" >"$work/squeeze.log"
+run "$probe" squeeze "${VELTRANO_TABLE_ROOM_MB:-100}" >"$work/squeeze.log"
 choose "$work/table.txt"
 check 'a table that cannot take every row keeps those it took' \
   some_rows_of 100000
