@@ -285,6 +285,11 @@ class MemoryGroupTest : public HostileLoadTest,
                         public ::testing::WithParamInterface<std::pair<int, bool>> {};
 
 TEST_P(MemoryGroupTest, AModelLargerThanItsGroupAllowsEndsLikeAnUnreadableFile) {
+    // AddressSanitizer's shadow and the freed blocks it holds back count against the group too,
+    // so under it the group's limit is met before the model's is.
+    if (!scarce_memory::kLimitsApply) {
+        GTEST_SKIP() << "AddressSanitizer's own memory counts against the group";
+    }
     // The group is made by the test and named in the environment; the death test's child,
     // which runs the test afresh, takes it from there.
     std::unique_ptr<scarce_memory::MemoryGroup> made;
