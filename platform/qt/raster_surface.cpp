@@ -70,6 +70,16 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// One coordinate of a caller's POINT, read on its own. A caller fills its points a coordinate
+// at a time, just before the call: a read of several at once could not be served from those
+// writes and would wait for them to reach the cache, which made that read half the cost of a
+// triangle's Polygon call.
+inline std::int32_t ReadAlone(const LONG& coordinate) {
+    std::int32_t value = coordinate;
+    asm("" : "+r"(value));  // keeps the compiler from merging the reads
+    return value;
+}
+
 // A paint of fewer polygons is not worth the layer and laying it.
 constexpr std::size_t kLayerLeast = std::size_t{1} << 16;
 
@@ -153,8 +163,9 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     // the batch, whose image was found fit for the rasterizer when the batch began.
     if (count == 3 && recording_ && pen.width == lastPen_.width && pen.color == lastPen_.color &&
         brush == lastBrush_) {
-        const raster::Point corners[3] = {
-            {points[0].x, points[0].y}, {points[1].x, points[1].y}, {points[2].x, points[2].y}};
+        const raster::Point corners[3] = {{ReadAlone(points[0].x), ReadAlone(points[0].y)},
+                                          {ReadAlone(points[1].x), ReadAlone(points[1].y)},
+                                          {ReadAlone(points[2].x), ReadAlone(points[2].y)}};
         if (batch_.AddTriangle(corners)) {
             if (batch_.Size() >= cut_) Cut();
             return;
@@ -349,6 +360,8 @@ void RasterSurface::MeasureRows(int height) {
 
 void RasterSurface::StartBands(const raster::Surface& surface, const std::vector<int>& edges,
                                raster::Coverage* drawn) {
+    // The batch is read by the pool's threads from here on.
+    raster::PolygonBatch::PublishPoints();
     const int bands = static_cast<int>(edges.size()) - 1;
     // Each band is given the polygons that reach it; without the lists, the batch is drawn
     // whole, as one band.

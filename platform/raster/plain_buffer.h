@@ -66,6 +66,14 @@ public:
         return true;
     }
     bool PushBack(const T& value) { return Append(&value, 1); }
+    // Room for `count` more values at the end, counted as held, for the caller to write; null,
+    // with nothing added, when memory runs out.
+    T* Extend(std::size_t count) {
+        if (count > capacity_ - size_ && !Reserve(size_ + count)) return nullptr;
+        T* room = data_ + size_;
+        size_ += count;
+        return room;
+    }
     // The storage's place and size, for FaultIn.
     struct Room {
         std::uintptr_t begin = 0;

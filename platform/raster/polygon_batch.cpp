@@ -215,6 +215,7 @@ void PolygonBatch::Render(const Surface& surface, int bandCount) const {
 
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
                           Coverage* drawn) const {
+    PublishPoints();
     if (runs_.empty() || !CanDraw(surface, clip, clipCount, drawn)) {
         return;
     }
@@ -241,6 +242,7 @@ void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCoun
 }
 
 bool PolygonBatch::ListBands(const int* edges, int bands) {
+    PublishPoints();
     listedBands_ = 0;
     if (edges == nullptr || bands < 1 || bands > kMaxBands || polygons_ == 0 ||
         polygons_ > std::numeric_limits<std::uint32_t>::max() ||

@@ -23,6 +23,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "platform/raster/plain_buffer.h"
 #include "platform/raster/raster_types.h"
 
@@ -42,8 +46,12 @@ public:
     // The same as Add(points, 3, pen, brush) with the pen and brush of the polygon added last,
     // quicker when that one was a triangle too; false, recording nothing, in an empty batch.
     bool AddTriangle(const Point* points) {
+        Point* room;
         if (!runs_.empty() && runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
-            points_.Append(points, 3)) {
+            (room = points_.Extend(3)) != nullptr) {
+            StreamPoint(room, points[0]);
+            StreamPoint(room + 1, points[1]);
+            StreamPoint(room + 2, points[2]);
             ++runs_.back().count;
             ++polygons_;
             return true;
@@ -51,6 +59,13 @@ public:
         if (runs_.empty()) return false;
         const Style style = styles_[runs_.back().style];
         return Add(points, 3, style.pen, style.brush);
+    }
+    // Makes the points AddTriangle wrote visible to other threads: call on the recording
+    // thread before another thread reads the batch. Render and ListBands call it themselves.
+    static void PublishPoints() {
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
     }
     // Room for so many points, so a large batch grows without being copied.
     void Reserve(std::size_t points);
@@ -89,6 +104,19 @@ public:
     std::size_t Capacity() const { return points_.capacity(); }
 
 private:
+    // A batch's points are many megabytes, written once and read by the pool's threads: a
+    // triangle's points go past the cache to memory, so the recording thread neither waits to
+    // read in each line it then overwrites whole nor pushes out what the drawing threads read.
+    static void StreamPoint(Point* to, const Point& point) {
+#if defined(__SSE2__)
+        const std::uint64_t bits = static_cast<std::uint32_t>(point.x) |
+                                   std::uint64_t{static_cast<std::uint32_t>(point.y)} << 32;
+        _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(bits));
+#else
+        *to = point;
+#endif
+    }
+
     // A run names its first point in 32 bits.
     static constexpr std::size_t kMaxPoints = 0xFFFFFFFFu;
 
