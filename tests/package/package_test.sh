@@ -84,11 +84,18 @@ act key Return
 if xdotool search --onlyvisible --name '^Open$' >/dev/null; then act key Return; fi
 # Escape closes the control dialog, which uncovers the picture.
 act windowfocus --sync "$dialog" key Escape
-sleep 0.5
 
+# The viewer paints in its own time: looks until the picture is there, for up to ten seconds.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-green=$(import -window root ppm:- | convert - -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
-  -fill black +opaque '#00FF00' -fill white -opaque '#00FF00' -format '%[fx:round(mean*w*h)]' info:)
+green_pixels() {
+  import -window root ppm:- | convert - -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    -fill black +opaque '#00FF00' -fill white -opaque '#00FF00' -format '%[fx:round(mean*w*h)]' info:
+}
+for _ in $(seq 50); do
+  green=$(green_pixels)
+  [ "$green" -gt 20000 ] && break
+  sleep 0.2
+done
 echo "green pixels in the window: $green"
 # The cube is drawn as a square of side 200 less its outlines.
 [ "$green" -gt 20000 ] || fail "the picture is not there: $green green pixels"
