@@ -1,11 +1,7 @@
 # The release zip, veltrano-<version>-win32.zip: the program, the examples and the documents.
 install(TARGETS veltrano RUNTIME DESTINATION .)
 install(DIRECTORY examples/ DESTINATION examples)
-foreach(document README.md LICENSE)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${document})
-    install(FILES ${document} DESTINATION .)
-  endif()
-endforeach()
+install(FILES README.md LICENSE DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME veltrano)

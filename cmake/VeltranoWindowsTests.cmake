@@ -20,7 +20,7 @@ add_subdirectory(${VELTRANO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EX
 # Under Wine each test program is one CTest test: starting Wine for every case would cost more
 # than the cases themselves.
 function(veltrano_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;TIMING" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   veltrano_windows_strict(${name})

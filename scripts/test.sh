@@ -25,11 +25,12 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs"
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan scripts/build.sh -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 # Leaks fail the tests; the suppressions name only system libraries, and every test (and every
-# child process it starts) inherits them from the environment.
+# child process it starts) inherits them from the environment. Checks that depend on the
+# scheduler (label timing) are left out: the sanitizers slow the viewer by more than they allow.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions="$(pwd)/tests/platform/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE xserver
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'xserver|timing'
 
 echo "== fuzz the scene reader (from memory and through LoadScene)"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -52,12 +52,6 @@ RECT Region::Bounds() const {
     return out;
 }
 
-bool Region::Contains(LONG x, LONG y) const {
-    return std::any_of(rects_.begin(), rects_.end(), [&](const RECT& r) {
-        return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
-    });
-}
-
 long long Region::Area() const {
     long long area = 0;
     for (const RECT& r : rects_)

@@ -18,7 +18,6 @@ public:
     const std::vector<RECT>& Rects() const { return rects_; }
     // The smallest rectangle holding the whole region; all zeros when it is empty.
     RECT Bounds() const;
-    bool Contains(LONG x, LONG y) const;
     long long Area() const;
 
     void Add(const RECT& rect);

@@ -1,14 +1,33 @@
 // The Windows user-interface functions of windows, the message loop and painting, over the
 // current WindowSystem.
 //
-// Provided: RegisterClassA, CreateWindowExA (top-level windows only; the extended style,
-// hInstance and lpParam are ignored, no WM_CREATE), ShowWindow (shown or hidden, nothing else),
-// UpdateWindow, DestroyWindow, GetMessageA, DispatchMessageA, SendMessageA (a direct call),
-// DefWindowProcA (WM_CLOSE destroys, WM_PAINT validates, all else 0), PostQuitMessage,
-// InvalidateRect, BeginPaint, EndPaint, GetSystemMetrics (screen width and height only),
-// LoadIconA (resource icons by name), MessageBoxA (one OK button, returns IDOK); the cursor
-// functions are in cursor_functions.cpp. TranslateMessage makes no character messages. Not
-// provided: timers, mouse and size messages, window placement or text after creation, GetDC.
+// Provided, and where it stops:
+// - Classes and windows: RegisterClassA (names without regard to case; the class's menu, icon,
+//   arrow cursor, background brush and CS_HREDRAW | CS_VREDRAW apply; cbClsExtra and cbWndExtra
+//   are ignored). CreateWindowExA makes top-level windows only (WS_CHILD fails) of the outer
+//   size given, on Windows 10's frame metrics; it ignores the extended style, hInstance and
+//   lpParam, shows the class's menu only when hMenu is null, and sends no WM_CREATE.
+//   ShowWindow only shows or hides (no minimising or maximising). UpdateWindow. DestroyWindow
+//   destroys the windows it owns first, then sends WM_DESTROY to it and to its controls; no
+//   WM_NCDESTROY.
+// - The message loop: GetMessageA hands out posted messages in order, then WM_PAINT for an
+//   invalid window, and blocks in Qt's event loop when there is nothing; its filters work. The
+//   display's input arrives as WM_KEYDOWN (virtual-key codes; auto-repeat repeats it), WM_COMMAND
+//   from menus and buttons and WM_CLOSE from the close box: there is no WM_KEYUP, WM_CHAR,
+//   WM_SYSKEYDOWN, mouse message, WM_SIZE or WM_TIMER. TranslateMessage makes no character
+//   messages and returns FALSE. SendMessageA and DispatchMessageA call the procedure directly.
+//   DefWindowProcA destroys the window on WM_CLOSE, validates it on WM_PAINT and returns 0 for
+//   everything else. PostQuitMessage sets the quit request, seen once no posted message is left.
+// - Painting: InvalidateRect (a null window: every window), BeginPaint (a device context clipped
+//   to the invalid region, erased with the class brush; fErase is TRUE only without one),
+//   EndPaint. No GetDC, no ValidateRect, no WM_ERASEBKGND.
+// - Resources: LoadIconA and the class menu by name, without regard to case; no integer
+//   resource ids and no system icons. The cursor functions are in cursor_functions.cpp.
+// - MessageBoxA shows the caption, the text and the error, warning or information icon with one
+//   OK button, modal to the whole application, and returns IDOK; meanwhile posted messages and
+//   paints go on being delivered.
+// - GetSystemMetrics knows SM_CXSCREEN and SM_CYSCREEN (the primary screen); 0 for others.
+// Not provided: timers, window placement or text after creation.
 #include <windows.h>
 
 #include "platform/core/window_system.h"

@@ -62,6 +62,16 @@ struct WindowRecord {
     };
     DirectControl direct;
 
+    // Hands a sent or dispatched message to the control directly or to the window's
+    // procedure; 0 for a window without one. `window` is this record's handle, which the
+    // caller has in a register already.
+    LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+        if (direct.handle && message != WM_KEYDOWN) {
+            return direct.handle(direct.control, message, wParam, lParam);
+        }
+        return proc ? proc(window, message, wParam, lParam) : 0;
+    }
+
     RECT ClientRect() const { return RECT{0, 0, clientWidth, clientHeight}; }
 };
 

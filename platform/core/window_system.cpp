@@ -204,13 +204,8 @@ LRESULT WindowSystem::Dispatch(const MSG* msg) {
 }
 
 LRESULT WindowSystem::SendToAny(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* rec = windows_.Find(hwnd);
-    if (!rec) return 0;
-    if (rec->direct.handle && message != WM_KEYDOWN) {
-        return rec->direct.handle(rec->direct.control, message, wParam, lParam);
-    }
-    if (!rec->proc) return 0;
-    return rec->proc(hwnd, message, wParam, lParam);
+    const WindowRecord* rec = windows_.Find(hwnd);
+    return rec ? rec->Deliver(hwnd, message, wParam, lParam) : 0;
 }
 
 LRESULT WindowSystem::DefaultProc(HWND hwnd, UINT message, WPARAM, LPARAM) {

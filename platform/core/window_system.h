@@ -43,10 +43,7 @@ public:
     // call into its procedure is then the last thing done.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (const WindowRecord* rec = windows_.Remembered(hwnd)) {
-            if (rec->direct.handle && message != WM_KEYDOWN) {
-                return rec->direct.handle(rec->direct.control, message, wParam, lParam);
-            }
-            if (rec->proc) return rec->proc(hwnd, message, wParam, lParam);
+            return rec->Deliver(hwnd, message, wParam, lParam);
         }
         return SendToAny(hwnd, message, wParam, lParam);
     }

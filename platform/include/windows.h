@@ -2,45 +2,15 @@
 // platform layer provides them on Linux over Qt 6. Only what the viewer uses is declared here,
 // with the names, signatures and meanings the viewer relies on. One thread; texts are CP1251.
 //
-// Provided, and where it stops:
-// - Classes and windows: RegisterClassA (names without regard to case; the class's menu, icon,
-//   arrow cursor, background brush and CS_HREDRAW | CS_VREDRAW apply; cbClsExtra and cbWndExtra
-//   are ignored). CreateWindowExA makes top-level windows only (WS_CHILD fails) of the outer
-//   size given, on Windows 10's frame metrics; it ignores the extended style, hInstance and
-//   lpParam, shows the class's menu only when hMenu is null, and sends no WM_CREATE.
-//   ShowWindow only shows or hides (no minimising or maximising). DestroyWindow destroys the
-//   windows it owns first, then sends WM_DESTROY to it and to its controls; no WM_NCDESTROY.
-// - The message loop: GetMessageA hands out posted messages in order, then WM_PAINT for an
-//   invalid window, and blocks in Qt's event loop when there is nothing; its filters work. The
-//   display's input arrives as WM_KEYDOWN (virtual-key codes; auto-repeat repeats it), WM_COMMAND
-//   from menus and buttons and WM_CLOSE from the close box: there is no WM_KEYUP, WM_CHAR,
-//   WM_SYSKEYDOWN, mouse message, WM_SIZE or WM_TIMER. TranslateMessage makes no character
-//   messages and returns FALSE. SendMessageA and DispatchMessageA call the procedure directly.
-//   DefWindowProcA destroys the window on WM_CLOSE, validates it on WM_PAINT and returns 0 for
-//   everything else. PostQuitMessage sets the quit request, seen once no posted message is left.
-// - Painting: InvalidateRect (a null window: every window), BeginPaint (a device context clipped
-//   to the invalid region, erased with the class brush; fErase is TRUE only without one),
-//   EndPaint. No GetDC, no ValidateRect, no WM_ERASEBKGND.
-// - Drawing: CreatePen (PS_SOLID only; width 0 draws one pixel wide; round caps and joins),
-//   CreateSolidBrush, SelectObject (pens and brushes only), DeleteObject (fails while selected),
-//   Polygon (odd-even fill, no antialiasing). No other drawing function and no fill mode.
-// - Resources: LoadIconA and the class menu by name, without regard to case; no integer
-//   resource ids and no system icons. LoadCursorA gives the standard arrow and wait cursors
-//   only; SetCursor shows the wait cursor over every window of the program until the next call
-//   (no cursor follows the mouse over one window, no ShowCursor).
-// - Dialogs: CreateDialogParamA builds a modeless dialog from a named template with buttons
-//   (as push buttons), left-aligned static texts and list views (any other class fails), sends
-//   WM_INITDIALOG and shows it when the template asks; GetDlgItem; IsDialogMessageA gives Tab,
-//   Shift+Tab, Enter and Escape (no mnemonics, no arrow keys among a group).
-// - MessageBoxA shows the caption, the text and the error, warning or information icon with one
-//   OK button, modal to the whole application, and returns IDOK; meanwhile posted messages and
-//   paints go on being delivered.
-// - GetSystemMetrics knows SM_CXSCREEN and SM_CYSCREEN (the primary screen); 0 for others.
-// - Memory: GlobalMemoryStatusEx, from what Linux says is left to the process: the available
-//   memory (and free swap for the page file), within the tightest memory limit of its control
-//   groups, and the address space within its limit (see platform/memory/memory_status.h).
-// - The process: the platform's main calls WinMain with the command line after the program
-//   name and SW_SHOWDEFAULT, and returns its result.
+// What each function provides, and where it stops, is said once, at the top of the file that
+// provides it:
+// - classes and windows, the message loop, painting, icons, MessageBoxA and GetSystemMetrics:
+//   platform/core/window_functions.cpp;
+// - pens, brushes and Polygon: platform/core/drawing_functions.cpp;
+// - LoadCursorA and SetCursor: platform/core/cursor_functions.cpp;
+// - dialogs, the common controls and GetOpenFileNameA: platform/core/dialog_functions.cpp;
+// - GlobalMemoryStatusEx: platform/memory/memory_status.cpp;
+// - the process's entry, which calls WinMain: platform/qt/process_entry.cpp.
 //
 // commctrl.h adds InitCommonControls and the list view's report mode (see
 // platform/listview/list_view_control.h for its messages); commdlg.h adds GetOpenFileNameA.

@@ -27,9 +27,6 @@ public:
     // The table as the control sees it, announced or not.
     int rows() const { return cells_.rowCount(); }
     int columns() const { return static_cast<int>(headers_.size()); }
-    // Cells of a row; without columns a row still holds its own text, which the first column
-    // inserted then shows.
-    int cellsPerRow() const { return cells_.slotCount(); }
     std::string_view text(int row, int cell) const { return cells_.Text(row, cell); }
     QString header(int column) const;
     std::size_t memoryBytes() const { return cells_.MemoryBytes(); }

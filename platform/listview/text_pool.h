@@ -163,7 +163,7 @@ private:
     PodBuffer<std::uint32_t> users_;    // per number: cells that use it
     PodBuffer<std::uint32_t> hashes_;   // per number: its text's hash
     PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
-    PodBuffer<Slot> index_;             // open addressing, half full at most
+    PodBuffer<Slot> index_;             // open addressing, a quarter full at most
     std::size_t abandoned_ = 0;         // arena bytes of dropped texts
     int homeShift_ = kHashBits;         // kHashBits - log2 of the index's size
 };

@@ -1,3 +1,6 @@
+// Provided: GlobalMemoryStatusEx, from what Linux says is left to the process: the available
+// memory (and free swap for the page file), within the tightest memory limit of its control
+// groups, and the address space within its limit (see memory_status.h).
 #include "platform/memory/memory_status.h"
 
 #include <windows.h>

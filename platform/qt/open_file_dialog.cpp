@@ -49,10 +49,6 @@ QStringList NameFiltersFor(LPCSTR filter) {
     return out;
 }
 
-QString FilterDescription(const QString& nameFilter) {
-    return nameFilter.left(nameFilter.lastIndexOf(QStringLiteral(" (")));
-}
-
 OpenFileDialogs::OpenFileDialogs() {
     // The viewer keeps no state, but Qt's file dialog keeps its own (the last folder, the
     // history, the view) in the user's settings, QtProject.conf. Qt's user settings are kept

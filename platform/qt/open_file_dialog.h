@@ -17,8 +17,6 @@ namespace platform {
 // zero-terminated, ending with an empty string). The descriptions stay as they are; "*.*"
 // becomes "*", which Windows means by it: every file, also one without a dot.
 QStringList NameFiltersFor(LPCSTR filter);
-// The name filter text as the dialog shows it, the description alone.
-QString FilterDescription(const QString& nameFilter);
 
 // The file dialogs of GetOpenFileNameA, one at a time. Made once, before the first dialog:
 // from then on Qt's dialogs keep no settings in the user's folders. A dialog waits, as it is

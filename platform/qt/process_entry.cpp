@@ -1,6 +1,7 @@
-// The process entry: the program's WinMain with the command line after the program name, less
-// Qt's own options (each of which it reports as unused), then the platform's orderly end. A process that ends through exit() leaves
-// the platform to the end of the process (see application_lifetime.cpp).
+// The process entry. Provided: the platform's main calls WinMain with the command line after
+// the program name, less Qt's own options (each of which it reports as unused), and
+// SW_SHOWDEFAULT, and returns its result after the platform's orderly end. A process that ends
+// through exit() leaves the platform to the end of the process (see application_lifetime.cpp).
 #include <windows.h>
 
 #include "platform/core/window_system.h"

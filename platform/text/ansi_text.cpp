@@ -27,25 +27,4 @@ QString DecodeAnsi(const char* text) {
     return DecodeAnsi(text, static_cast<qsizetype>(std::strlen(text)));
 }
 
-QByteArray EncodeAnsi(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        char16_t u = ch.unicode();
-        if (u < 0x80) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        char encoded = '?';
-        for (int i = 0; i < 128; ++i) {
-            if (kHighHalf[i] == u && u != 0xFFFD) {
-                encoded = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out.append(encoded);
-    }
-    return out;
-}
-
 }  // namespace platform

@@ -1,9 +1,9 @@
 // The one place where the program's single-byte texts (Windows code page 1251) become the
-// display's Unicode, and back. File paths are not texts and never pass through here.
+// display's Unicode; nothing goes the other way. File paths are not texts and never pass through
+// here.
 #pragma once
 
 #include <QString>
-#include <QByteArray>
 
 namespace platform {
 
@@ -11,7 +11,5 @@ namespace platform {
 QString DecodeAnsi(const char* text);
 // Decodes a CP1251 text of the given length.
 QString DecodeAnsi(const char* text, qsizetype length);
-// Encodes a display text to CP1251; characters CP1251 lacks become '?'.
-QByteArray EncodeAnsi(const QString& text);
 
 }  // namespace platform

@@ -86,7 +86,11 @@ bool LoadedAndPainted(int triangles) {
            rec != nullptr && rec->invalid.IsEmpty() && g_paints > 0;
 }
 
-void FloodOfLeftKeys(int triangles, int keys) {
+// Whether the few paints a burst is merged into are counted against kMostPaints: how many come
+// depends on when the scheduler lets the loop look in, so that check has a suite of its own.
+enum class PaintBudget { kUnchecked, kChecked };
+
+void FloodOfLeftKeys(int triangles, int keys, PaintBudget budget) {
     const std::string path = WriteScene(triangles);
     auto expected = std::make_shared<VertexList>();
     auto paintsBefore = std::make_shared<int>();
@@ -128,11 +132,13 @@ void FloodOfLeftKeys(int triangles, int keys) {
         },
         60000);
     script.Pause(100);
-    script.Do("paints merged", [expected, paintsBefore, keys] {
+    script.Do("paints merged", [expected, paintsBefore, keys, budget] {
         const int paints = g_paints - *paintsBefore;
         Check(paints >= 1, "the picture is repainted after the burst");
-        Check(paints <= kMostPaints,
-              std::to_string(paints) + " paints for " + std::to_string(keys) + " keys");
+        if (budget == PaintBudget::kChecked) {
+            Check(paints <= kMostPaints,
+                  std::to_string(paints) + " paints for " + std::to_string(keys) + " keys");
+        }
         Check(g_keyDowns == keys, std::to_string(g_keyDowns) +
                                       " key-downs reached the window "
                                       "procedure for " +
@@ -143,7 +149,7 @@ void FloodOfLeftKeys(int triangles, int keys) {
     script.RunViewer();
 }
 
-TEST(KeyFloodTest, EveryKeyTurnsOnceAndTheRepaintsAreMerged) {
+void FloodEachCase(PaintBudget budget) {
     struct Case {
         int triangles;
         int keys;
@@ -151,9 +157,15 @@ TEST(KeyFloodTest, EveryKeyTurnsOnceAndTheRepaintsAreMerged) {
     // A large model whose paints are slow, and a small one under a long burst.
     const Case cases[] = {{100'000, 200}, {100, 10'000}};
     for (const Case& c : cases) {
-        EXPECT_EXIT(FloodOfLeftKeys(c.triangles, c.keys), ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(FloodOfLeftKeys(c.triangles, c.keys, budget), ::testing::ExitedWithCode(0), "")
             << c.keys << " keys on " << c.triangles << " triangles";
     }
 }
+
+TEST(KeyFloodTest, EveryKeyTurnsOnceAndTheRepaintsAreMerged) {
+    FloodEachCase(PaintBudget::kUnchecked);
+}
+
+TEST(KeyFloodTiming, ABurstCostsAFewPaints) { FloodEachCase(PaintBudget::kChecked); }
 
 }  // namespace

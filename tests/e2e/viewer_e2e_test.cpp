@@ -88,12 +88,20 @@ VertexList Map(const VertexList& model, Vertex (*f)(const Vertex&)) {
 
 std::shared_ptr<VertexList> Snapshot() { return std::make_shared<VertexList>(); }
 
-void ExpectNoBoxFor(UserScript& script, int ms, const std::string& why) {
-    script.Pause(ms);
+// Whether the checks that lean on the scheduler are made: that no box comes within a pause and
+// that the viewer uses little CPU time while idle. Under a slow or crowded machine (the
+// sanitizers) they say nothing sure, so they run in suites of their own, ViewerTiming.
+enum class Timing { kUnchecked, kChecked };
+
+// Unchecked, only a box already open is seen: one that an action opens at once is, since the
+// step that acted blocks inside the box's loop while the script goes on.
+void ExpectNoBoxFor(UserScript& script, int ms, const std::string& why, Timing timing) {
+    if (timing == Timing::kChecked) script.Pause(ms);
     script.Do("no box: " + why, [why] { Check(e2e::OpenMessageBox() == nullptr, why); });
 }
 
-void ExpectIdle(UserScript& script, const std::string& when) {
+void ExpectIdle(UserScript& script, const std::string& when, Timing timing) {
+    if (timing == Timing::kUnchecked) return;
     auto before = std::make_shared<long long>();
     script.Do("note the CPU time " + when, [before] { *before = e2e::CpuTimeMs(); });
     script.Pause(kIdleMs);
@@ -203,13 +211,13 @@ protected:
 
 // A: start; B: the dialog open, nothing chosen; C: a picture loaded; E: the dialog closed
 // after the load; then "Выход".
-[[noreturn]] void LoadTurnAndQuit() {
+[[noreturn]] void LoadTurnAndQuit(Timing timing) {
     const std::string path = WriteFile(MakeFixtureDir() / "probe.txt", kProbeScene);
     UserScript script;
     auto loaded = Snapshot();
 
     script.WaitFor("the main window", [] { return e2e::ClientArea() != nullptr; });
-    ExpectIdle(script, "before a load");
+    ExpectIdle(script, "before a load", timing);
     script.Do("state A: a blank picture that the keys do not change", [] {
         const QImage picture = e2e::Picture();
         bool white = !picture.isNull();
@@ -260,7 +268,7 @@ protected:
         CheckPictureShows(kProbeVertices, "after the load");
         *loaded = e2e::SettledModel();
     });
-    ExpectIdle(script, "after a load");
+    ExpectIdle(script, "after a load", timing);
     script.Do("no drift while idle", [loaded] {
         Check(SameModel(e2e::SettledModel(), *loaded), "the model did not move while idle");
     });
@@ -307,7 +315,7 @@ protected:
         e2e::DialogButton("Paint")->click();
         e2e::DialogButton("Move...")->click();
     });
-    ExpectNoBoxFor(script, 150, "after Paint and Move...");
+    ExpectNoBoxFor(script, 150, "after Paint and Move...", timing);
     script.Do("nothing changed", [expected] {
         Check(SameModel(e2e::SettledModel(), *expected), "Paint and Move... leave the model");
         std::vector<QString> texts = e2e::DialogStaticTexts();
@@ -339,12 +347,12 @@ protected:
 }
 
 TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
-    EXPECT_EXIT(LoadTurnAndQuit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(LoadTurnAndQuit(Timing::kUnchecked), ::testing::ExitedWithCode(0), "");
 }
 
 // A: start; B: the dialog open; D: closed with nothing chosen; B': reopened without a notice;
 // the dialog's keyboard; a cancelled file dialog; a long non-ASCII path; the close box.
-[[noreturn]] void CloseCancelAndLoadLongPath() {
+[[noreturn]] void CloseCancelAndLoadLongPath(Timing timing) {
     const std::filesystem::path dir = MakeFixtureDir() /
                                       "Сцены для просмотра с довольно длинным именем" /
                                       "ещё одна папка, чтобы путь был длиннее";
@@ -382,15 +390,15 @@ TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
 
     ChooseMenu(script, kLoadItem);
     script.WaitFor("state B': the dialog again", [] { return e2e::VertexTable() != nullptr; });
-    ExpectNoBoxFor(script, 200, "reopening the dialog when nothing was loaded");
+    ExpectNoBoxFor(script, 200, "reopening the dialog when nothing was loaded", timing);
     script.Do("Enter presses Load",
               [] { PressKey(KeyboardFocus(), Qt::Key_Return, Qt::NoModifier); });
     script.WaitFor("the file dialog", [] { return e2e::OpenFileDialog() != nullptr; });
-    ExpectIdle(script, "while the file dialog is open");
+    ExpectIdle(script, "while the file dialog is open", timing);
     script.Do("cancel the file dialog",
               [] { PressKey(e2e::OpenFileDialog(), Qt::Key_Escape, Qt::NoModifier); });
     script.WaitFor("the file dialog gone", [] { return e2e::OpenFileDialog() == nullptr; });
-    ExpectNoBoxFor(script, 150, "after cancelling the file dialog");
+    ExpectNoBoxFor(script, 150, "after cancelling the file dialog", timing);
     script.Do("the cancel changed nothing", [] {
         Check(e2e::ControlDialog() != nullptr, "the dialog stays open");
         Check(e2e::VertexTable()->rowCount() == 0 && scene.Count() == 0, "nothing loaded");
@@ -413,7 +421,18 @@ TEST_F(ViewerTest, LoadsTurnsZoomsDriftsAndQuits) {
 }
 
 TEST_F(ViewerTest, ReopensAfterCloseCancelsAndLoadsALongPath) {
-    EXPECT_EXIT(CloseCancelAndLoadLongPath(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CloseCancelAndLoadLongPath(Timing::kUnchecked), ::testing::ExitedWithCode(0), "");
+}
+
+// The same sessions with the checks that need a quiet machine.
+using ViewerTiming = ViewerTest;
+
+TEST_F(ViewerTiming, NoBoxComesAndTheViewerIdlesDuringALoadSession) {
+    EXPECT_EXIT(LoadTurnAndQuit(Timing::kChecked), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ViewerTiming, NoBoxComesAndTheViewerIdlesWhileReopeningAndCancelling) {
+    EXPECT_EXIT(CloseCancelAndLoadLongPath(Timing::kChecked), ::testing::ExitedWithCode(0), "");
 }
 
 // The file vanishes between choosing it and reading it.

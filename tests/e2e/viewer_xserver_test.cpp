@@ -129,13 +129,15 @@ bool WaitForTurnedPicture(const std::string& main, const std::string& shot,
                           const double (&model)[3][2], double angle, outside::PictureLook& seen,
                           int skip = 0,
                           const std::function<bool(const outside::PictureLook&)>& done = {}) {
-    bool looked = false;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        looked = LookAtClientArea(main, shot, model, angle, seen, skip);
-        if (looked && seen.wrong.empty() && seen.inside > 1000 && (!done || done(seen))) break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const bool looked = LookAtClientArea(main, shot, model, angle, seen, skip);
+        if (looked && seen.wrong.empty() && seen.inside > 1000 && (!done || done(seen))) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return looked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return looked;
 }
 
 // Chooses "Выход", the menu's last item; true when the viewer then ends with code 0.

@@ -63,15 +63,33 @@ export DISPLAY=":$number"
 
 in_root DISPLAY="$DISPLAY" veltrano >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
+# Each step waits for what the one before it shows, within a bound, instead of a fixed time.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
-act() {
-  xdotool "$@"
-  sleep 0.3
+act() { xdotool "$@"; }
+shown() { xdotool search --onlyvisible --class veltrano 2>/dev/null | wc -l; }
+# Clicks "Файл" and waits for its menu, one window more on the screen.
+open_menu() {
+  local before
+  before=$(shown)
+  act mousemove --window "$main" 20 10 click 1
+  for _ in $(seq 100); do
+    [ "$(shown)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the menu did not open"
+}
+# Waits up to five seconds for no window of that name to be shown.
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" >/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
 }
 main=$(window '^Veltrano$')
 [ -n "$main" ] || fail "the installed viewer showed no window: $(cat "$work/viewer.log")"
 # "Файл", then its first item, "Загрузка...".
-act mousemove --window "$main" 20 10 click 1
+open_menu
 act key Down Return
 dialog=$(window "^I'll be back\.\.\.\$")
 [ -n "$dialog" ] || fail "no control dialog"
@@ -81,20 +99,30 @@ files=$(window '^Open$')
 act windowfocus --sync "$files" type --delay 20 /usr/share/doc/veltrano/examples/cube.txt
 act key Return
 # A completer list still open takes the first Enter.
-if xdotool search --onlyvisible --name '^Open$' >/dev/null; then act key Return; fi
+if ! gone '^Open$'; then
+  act key Return
+  gone '^Open$' || fail "the file dialog stayed open"
+fi
 # Escape closes the control dialog, which uncovers the picture.
 act windowfocus --sync "$dialog" key Escape
-sleep 0.5
 
+# The viewer paints in its own time: looks until the picture is there, for up to ten seconds.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-green=$(import -window root ppm:- | convert - -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
-  -fill black +opaque '#00FF00' -fill white -opaque '#00FF00' -format '%[fx:round(mean*w*h)]' info:)
+green_pixels() {
+  import -window root ppm:- | convert - -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    -fill black +opaque '#00FF00' -fill white -opaque '#00FF00' -format '%[fx:round(mean*w*h)]' info:
+}
+for _ in $(seq 50); do
+  green=$(green_pixels)
+  [ "$green" -gt 20000 ] && break
+  sleep 0.2
+done
 echo "green pixels in the window: $green"
 # The cube is drawn as a square of side 200 less its outlines.
 [ "$green" -gt 20000 ] || fail "the picture is not there: $green green pixels"
 
 # "Выход", the menu's last item, ends the viewer with code 0.
-act mousemove --window "$main" 20 10 click 1
+open_menu
 act key Down Down Return
 status=0
 wait "$viewer_pid" || status=$?

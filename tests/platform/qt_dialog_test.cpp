@@ -9,7 +9,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/top_level_widget.h"
-#include "platform/text/ansi_text.h"
+#include "tests/platform/ansi_encoding.h"
 #include "tests/platform/qt_test_support.h"
 
 #include <QAbstractItemView>
@@ -430,7 +430,6 @@ TEST(OpenFileFiltersTest, WindowsFilterPairsBecomeQtFiltersWithStarDotStarAsEver
     EXPECT_EQ(NameFiltersFor(filter),
               (QStringList{QStringLiteral("3-D picture (*.txt) (*.txt)"),
                            QStringLiteral("All (*.*) (*)"), QStringLiteral("Two (*.a *.b)")}));
-    EXPECT_EQ(FilterDescription(QStringLiteral("All (*.*) (*)")), QStringLiteral("All (*.*)"));
     EXPECT_TRUE(NameFiltersFor(nullptr).isEmpty());
     EXPECT_TRUE(NameFiltersFor("Lonely description\0").isEmpty());
 }

@@ -4,7 +4,7 @@
 
 #include "platform/qt/drawing_threads.h"
 #include "platform/qt/top_level_widget.h"
-#include "platform/text/ansi_text.h"
+#include "tests/platform/ansi_encoding.h"
 #include "tests/platform/qt_test_support.h"
 
 #include <QMenu>

@@ -1,5 +1,6 @@
 // The rectangle sets behind invalid regions and paint clips.
 #include "platform/core/region.h"
+#include "tests/platform/region_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 namespace platform {
 namespace {
+
+using testing::Covers;
 
 struct Step {
     bool add;  // false: subtract
@@ -72,8 +75,8 @@ TEST(PlatformRegionTest, AddAndSubtractKeepDisjointRectangles) {
         EXPECT_EQ(b.top, c.bounds.top);
         EXPECT_EQ(b.right, c.bounds.right);
         EXPECT_EQ(b.bottom, c.bounds.bottom);
-        for (POINT p : c.inside) EXPECT_TRUE(region.Contains(p.x, p.y)) << p.x << "," << p.y;
-        for (POINT p : c.outside) EXPECT_FALSE(region.Contains(p.x, p.y)) << p.x << "," << p.y;
+        for (POINT p : c.inside) EXPECT_TRUE(Covers(region, p.x, p.y)) << p.x << "," << p.y;
+        for (POINT p : c.outside) EXPECT_FALSE(Covers(region, p.x, p.y)) << p.x << "," << p.y;
     }
 }
 
@@ -82,7 +85,7 @@ TEST(PlatformRegionTest, IntersectKeepsOnlyTheCommonPart) {
     region.Add(RECT{20, 0, 30, 10});
     region.IntersectWith(RECT{5, 5, 25, 25});
     EXPECT_EQ(region.Area(), 25 + 25);
-    EXPECT_FALSE(region.Contains(15, 7));
+    EXPECT_FALSE(Covers(region, 15, 7));
 }
 
 }  // namespace

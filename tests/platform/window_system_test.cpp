@@ -6,6 +6,7 @@
 #include "platform/core/dialog_manager.h"
 #include "platform/core/key_message.h"
 #include "tests/platform/fake_backend.h"
+#include "tests/platform/region_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -669,8 +670,8 @@ TEST_F(WindowSystemTest, ExposeInvalidatesOnlyWhatNoPaintHasDrawn) {
     system_.OnExposed(hwnd, Region(RECT{0, 0, 200, 100}));
     const Region& invalid = system_.Windows().Find(hwnd)->invalid;
     EXPECT_EQ(invalid.Area(), 100 * 100);
-    EXPECT_FALSE(invalid.Contains(50, 50));
-    EXPECT_TRUE(invalid.Contains(150, 50));
+    EXPECT_FALSE(Covers(invalid, 50, 50));
+    EXPECT_TRUE(Covers(invalid, 150, 50));
 }
 
 }  // namespace

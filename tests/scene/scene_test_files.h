@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "scene/scene_model.h"
+#include "tests/support/temp_folder.h"
 
-class ScratchFolder {
+class ScratchFolder : public testing_support::TempFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() : TempFolder("veltrano-scene") {}
 
-    const std::filesystem::path& Path() const { return path_; }
     // Writes the bytes exactly as given and returns the file's path.
     std::string Write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 // Exact texts of the coordinates (a negative zero shows as -0), for comparisons that print well.

@@ -1,9 +1,11 @@
 // A folder of a test's own, made fresh under the system's temporary folder with a name no
-// other run shares, and removed with everything in it when the object goes.
+// other run shares, and removed with everything in it when the object goes. Plain C++ and
+// getpid, so that the Windows build's tests use it too.
 #pragma once
 
-#include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,11 +15,18 @@ namespace testing_support {
 
 class TempFolder {
 public:
+    // Named after the prefix, the process and a count: a folder left by an earlier process
+    // with the same number is passed over, never reused.
     explicit TempFolder(const std::string& prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
+        static std::atomic<unsigned> serial{0};
+        const std::filesystem::path parent = std::filesystem::temp_directory_path();
+        const std::string stem = prefix + "-" + std::to_string(getpid()) + "-";
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::error_code error;
+            path_ = parent / (stem + std::to_string(serial++));
+            if (std::filesystem::create_directory(path_, error)) return;
+        }
+        std::abort();
     }
     ~TempFolder() {
         std::error_code ignored;
