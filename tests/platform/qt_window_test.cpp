@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,14 @@ int PooledThreads() {
 // one that cannot start, and wait for good.
 TEST(DrawingThreads, StartedEarlyTheThreadsOfQtsPoolStay) {
     StartDrawingThreadsEarly();
-    EXPECT_EQ(PooledThreads(), QThreadPool::globalInstance()->maxThreadCount());
+    // A pool thread takes its name once it runs, which may be a moment after its start.
+    const int wanted = QThreadPool::globalInstance()->maxThreadCount();
+    int pooled = PooledThreads();
+    for (int wait = 0; wait < 200 && pooled < wanted; ++wait) {
+        QThread::msleep(10);
+        pooled = PooledThreads();
+    }
+    EXPECT_EQ(pooled, wanted);
 }
 
 TEST_F(QtWindowTest, WindowShowsTheClassMenuAndTheDecodedCaption) {
