@@ -167,18 +167,21 @@ std::size_t ParallelSceneParser::TakeWindow(const char* bytes, std::size_t size,
     }
     // A last chunk that ends in a token is left to the sequential parser, which holds it open.
     const bool openEnd = count > 0 && !IsSpace(bytes[chunks_[count - 1].end - 1]);
-    // The companion's tasks come after the chunks', and its own work goes first on this thread.
+    // The companion's tasks come before the chunks', and its own work goes first on this thread:
+    // its tasks are the longer ones, and the chunks left for last keep either thread from
+    // waiting long for the other at the end.
     const int side = companion_ ? companion_->Plan(target_.Vertices().size() / 3) : 0;
     auto own = [this] {
         if (companion_) companion_->Own();
     };
     pool_.Run(
         static_cast<int>(count) + side,
-        [&](int c) {
-            if (static_cast<std::size_t>(c) >= count) {
-                companion_->Task(c - static_cast<int>(count));
+        [&](int task) {
+            if (task < side) {
+                companion_->Task(task);
                 return;
             }
+            const int c = task - side;
             Chunk& chunk = chunks_[static_cast<std::size_t>(c)];
             chunk.plain = false;
             if (openEnd && static_cast<std::size_t>(c) == count - 1) return;

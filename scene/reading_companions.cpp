@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "scene/model_pages.h"
 #include "scene/scene_file.h"
 
 ReadAhead::ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize,

@@ -54,9 +54,10 @@ class FaultAhead final : public LoadCompanion {
 public:
     explicit FaultAhead(VertexList& vertices) : vertices_(vertices) {}
 
-    // Bytes kept faulted in ahead of the list's end, and the bytes of one task.
+    // Bytes kept faulted in ahead of the list's end, and the bytes of one task, small enough
+    // that none keeps the other threads of a run waiting long for it.
     static constexpr std::size_t kAheadBytes = std::size_t{8} << 20;
-    static constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
     // A list with less room than this is left to fault its pages in itself.
     static constexpr std::size_t kLeastRoom = std::size_t{16} << 20;
 

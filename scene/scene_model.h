@@ -40,21 +40,6 @@ struct UnwrittenGrowth : std::allocator<T> {
 
 using VertexList = std::vector<Vertex, UnwrittenGrowth<Vertex>>;
 
-// Brings in the pages that begin within [begin, end), storage that nothing holds yet, with a
-// write to each: a fresh page costs a fault and the clearing of its bytes, and a large one may
-// first have to be put together by the system. Writing the pages whole would only go over the
-// memory once more. Parts that meet share no page, so they can be brought in side by side.
-inline void FaultInPages(char* begin, char* end) {
-    constexpr std::uintptr_t kPageBytes = 4096;  // pages are this size or larger
-    const auto first =
-        (reinterpret_cast<std::uintptr_t>(begin) + kPageBytes - 1) & ~(kPageBytes - 1);
-    volatile char* const at = begin;
-    for (std::uintptr_t page = first; page < reinterpret_cast<std::uintptr_t>(end);
-         page += kPageBytes) {
-        at[page - reinterpret_cast<std::uintptr_t>(begin)] = 0;
-    }
-}
-
 class Scene {
 public:
     Scene() : atFirst_{0.0, 0.0, 0.0} {}
