@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -101,8 +102,9 @@ struct Observed {
     static constexpr int kThrowing = 17;
     std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(kTasks);
     std::atomic<int> sequence{0};
-    int ownAt = -1;                // its place among everything the call did
-    int firstTaskHereAt = kTasks;  // the first task the calling thread ran itself
+    int ownAt = -1;  // its place among everything the call did
+    // The first task the calling thread ran itself; none when the workers took them all.
+    int firstTaskHereAt = std::numeric_limits<int>::max();
     bool ownOnCaller = false;
     int ranWhenCaught = -1;
     bool caught = false;
