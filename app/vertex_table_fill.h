@@ -2,6 +2,13 @@
 // to the list view cell by cell on the calling thread while the worker pool formats the rows
 // ahead of it in a ring of row texts. As a load's companion it lists the triangles read so far
 // while the pool reads the rest of the file; Rest then lists the others.
+//
+// Shared between threads: Plan, on the calling thread, fixes the rows [formatted_, planned_)
+// the step's tasks format; each task writes the ring's slots of its own piece of them,
+// reading the scene's vertices, which keep still meanwhile. Own, on the calling thread beside
+// the tasks, sends rows [sent_, formatted_), whose slots no task writes: a step never formats
+// past a ring's length beyond sent_. The step's Run returning is where they meet: the next
+// Plan takes planned_ as formatted_, the rows Own may send.
 #pragma once
 
 #include <windows.h>

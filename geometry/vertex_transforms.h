@@ -1,5 +1,10 @@
 // The six transforms of the whole model. Each builds its MatrixTransfer afresh and applies it
 // to every vertex of the scene; the shell calls them on the process's globals.
+//
+// Shared between threads: a transform on a large model splits the vertex list into
+// consecutive parts, and each of the pool's tasks reads and rewrites only its own part; the
+// calling thread touches the list only before and after, and the pool's Run returning is where
+// they meet. The scene's owed drift is read and cleared on the calling thread alone.
 #pragma once
 
 #include "geometry/matrix_transfer.h"

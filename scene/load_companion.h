@@ -3,6 +3,12 @@
 // tasks for the pool to run along with the reading; its own work for the loading thread (such as
 // talking to the window system) runs on that thread while the pool reads. A load that the pool
 // does not share out (one thread, or too little memory) calls on no companion.
+//
+// Shared between threads: Plan and Own run on the loading thread, the tasks on the pool's
+// threads (the loading thread's among them) while the parser's own tasks read the file's
+// text. Plan writes what the tasks read, before they start; the tasks write only what is their
+// own, and Own reads none of it. Each part's Run returning is where they meet: the next Plan
+// sees all the last tasks wrote.
 #pragma once
 
 #include <cstddef>

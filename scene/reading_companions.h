@@ -3,6 +3,12 @@
 // faulting in the vertex list's pages just ahead of those the parser will write next. Neither
 // has work of its own for the loading thread; the reader pairs them with the caller's companion
 // (CompanionPair).
+//
+// Shared between threads, as load_companion.h has it. ReadAhead's task reads the file into
+// spare_ and writes got_ and the failure, while the parser reads block_; Next, on the loading
+// thread, takes them once the part's Run has returned. FaultAhead's Plan, on the loading
+// thread, picks a stretch of the list's spare room; its tasks bring in its pages, which no
+// one else touches until the parser places vertices there once those tasks have run.
 #pragma once
 
 #include <cstddef>

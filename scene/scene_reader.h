@@ -9,7 +9,9 @@
 class LoadCompanion;
 class SceneFile;
 
-// The file is read in blocks of this size; tokens may straddle two blocks.
+// The file is read in blocks of this size, but for the first, which holds at most
+// ParallelSceneParser::kFirstWindowBytes so that the file's density shows early; tokens may
+// straddle two blocks.
 inline constexpr std::size_t kSceneReadBlockSize = std::size_t{1} << 20;
 
 // Appends the file's vertices to target and sets its start point where the file gives one.

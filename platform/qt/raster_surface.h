@@ -7,6 +7,16 @@
 // a batch, is split instead: once most of it is recorded, the pool draws that part into a layer
 // of its own while this thread records the rest and draws it into the image; the layer is then
 // laid under the rest. Whatever the rasterizer does not take is drawn with QPainter.
+//
+// Shared between threads: the window system's thread, where every paint runs, records into
+// batch_ and alone touches the other members and the statics of raster_surface.cpp, but for
+// what StartBands hands the pool: the bands read rendering_ and rects_, and each writes only its
+// own rows of the image or the layer and of its coverage, and its own slot of bandEnds_. This
+// thread leaves what the bands write alone until FinishRendering, whose wait for the pool is
+// where the two meet: while bands draw into the image, any other drawing into it (QPainter's
+// too), and any reading or resizing of it, waits there first. While the pool brings in the
+// batch's fresh room (faultIn_), this thread writes points into that room: bringing it in
+// changes no byte, and faultingEnds_ stops the parts not yet begun.
 #pragma once
 
 #include "platform/core/window_backend.h"

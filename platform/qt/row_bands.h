@@ -1,6 +1,9 @@
 // How the rows of a paint are shared between the rasterizer's threads: by the work the recorded
 // polygons bring to each row, not by equal numbers of rows, since a picture seldom fills the
 // window evenly. Each thread then draws every polygon within its own band of rows.
+//
+// Not shared: the painting thread measures and splits; the pool sees only the band edges, which
+// the batch copies (ListBands) before any band is handed out.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 // while its later ones are still being recorded, then laid under what those later ones drew
 // into the picture. A layer keeps which of its pixels were drawn; storage is kept from one use
 // to the next, so that a repaint writes into memory it already has.
+//
+// Shared between threads: the painting thread resets a layer before handing it out and lays it
+// under the picture only once the pool is done with it; in between, the pool's bands draw into
+// it, each writing only its own rows of the pixels and of Drawn. A Coverage given to drawing
+// bands is shared the same way, each band writing only its own rows' words.
 #pragma once
 
 #include <cstddef>

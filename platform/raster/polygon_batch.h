@@ -7,16 +7,27 @@
 //
 // Any polygon of two or more points is drawn: any winding, repeated corners, collinear or
 // coincident points, coordinates anywhere in the 32-bit range, any pen width; nothing is left to
-// a slower path. Colours are surface pixels (0xFFRRGGBB), Point has POINT's layout. Time grows with
-// the rows and columns inside the clip that a polygon reaches, never with how far outside it
-// lies. Render may split the rows into bands drawn by the process's worker pool; each band gets
-// every polygon within its own rows, so the picture is exactly the one a single band draws. Polygons are drawn from the
-// last to the first, each pixel written once, by the first to reach it; a polygon whose bounds
-// hold no pixel still free is passed over, and so is a triangle whose pixels within reach of its
-// pen are all taken, so hidden polygons of a crowded paint cost little.
+// a slower path. Colours are surface pixels (0xFFRRGGBB), Point has POINT's layout. Time grows
+// with the rows and columns inside the clip that a polygon reaches, never with how far outside
+// it lies. Render may split the rows into bands drawn by the process's worker pool; each band
+// gets every polygon within its own rows, so the picture is exactly the one a single band
+// draws. Polygons are drawn from the last to the first, each pixel written once, by the first
+// to reach it; a polygon whose bounds hold no pixel still free is passed over, and so is a
+// triangle whose pixels within reach of its pen are all taken, so hidden polygons of a crowded
+// paint cost little.
 //
-// Usage per paint: Add each polygon, Render once, Clear. Nothing here allocates per pixel or
-// throws on its own; the batch is not shared between threads while it is being filled.
+// Usage per paint: Add each polygon; then Render once, or ListBands once and RenderBand for
+// each band (side by side on several threads); then Clear. Nothing here allocates per pixel or
+// throws on its own.
+//
+// Shared between threads: one thread records (Add, AddTriangle, Reserve, Clear), and no other
+// touches the batch meanwhile. AddTriangle's points bypass the cache and reach other threads
+// only after PublishPoints on the recording thread: Render and ListBands call it, and a caller
+// that hands the batch to other threads itself calls it first. A recorded batch is only read:
+// Render's bands and ListBands' parts run on the worker pool, each band writing only its own
+// rows of the surface and of `drawn`, each part only its own stretch of each band's list and
+// its own counts, and the pool's Run returning is where they meet. RenderBand may run for
+// different bands at once on any threads, up to the next Add, ListBands or Clear.
 #pragma once
 
 #include <cstddef>
