@@ -9,19 +9,10 @@
 #include <vector>
 
 #include "platform/raster/clip_spans.h"
+#include "platform/raster/fixed_point.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster {
-
-// Toward minus infinity, values beyond +-4e18 held at that bound.
-[[gnu::always_inline]] inline std::int64_t FloorToInt(double v) {
-    constexpr double kFar = 4.0e18;  // far beyond any surface, yet well inside the 64-bit range
-    if (!(std::abs(v) < kFar)) {
-        v = v < 0.0 ? -kFar : kFar;
-    }
-    const auto t = static_cast<std::int64_t>(v);  // toward zero, then down for negatives
-    return t - (v < static_cast<double>(t) ? 1 : 0);
-}
 
 // The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
 // pixels [Boundary(left), Boundary(right)) are those with left < centre <= right.

@@ -1,5 +1,7 @@
 #include "platform/raster/hairline_plan.h"
 
+#include "platform/raster/fixed_point.h"
+
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -28,10 +30,12 @@ struct Pixel {
 
 constexpr std::int64_t kNoPixel = std::numeric_limits<std::int64_t>::min();
 
-std::int64_t To26Dot6(double v) { return static_cast<std::int64_t>(v * 64.0); }
-
-// A 16.16 quotient truncated toward zero; |num| <= |den| here.
-std::int64_t FixedDiv(std::int64_t num, std::int64_t den) { return num * 65536 / den; }
+using fixed::Floor16Dot16;
+using fixed::Floor26Dot6;
+using fixed::k26Dot6Half;
+using fixed::k26Dot6One;
+// The cosmetic stroker truncates where the fill rounds (see fixed_point.h).
+using fixed::To26Dot6TowardZero;
 
 class Planner {
 public:
@@ -109,10 +113,10 @@ private:
         if (!Cut(rx1, ry1, rx2, ry2)) {
             return false;
         }
-        std::int64_t a1 = To26Dot6(rx1);  // major axis
-        std::int64_t b1 = To26Dot6(ry1);  // minor axis
-        std::int64_t a2 = To26Dot6(rx2);
-        std::int64_t b2 = To26Dot6(ry2);
+        std::int64_t a1 = To26Dot6TowardZero(rx1);  // major axis
+        std::int64_t b1 = To26Dot6TowardZero(ry1);  // minor axis
+        std::int64_t a2 = To26Dot6TowardZero(rx2);
+        std::int64_t b2 = To26Dot6TowardZero(ry2);
         const bool alongX = std::abs(a2 - a1) >= std::abs(b2 - b1);
         if (!alongX) {
             std::swap(a1, b1);
@@ -132,38 +136,38 @@ private:
             caps = SwapCaps(caps);
             dir = backward;
         }
-        const std::int64_t step = FixedDiv(b2 - b1, a2 - a1);
-        std::int64_t minor = b1 * 1024;
+        const std::int64_t step = fixed::Div16Dot16TowardZero(b2 - b1, a2 - a1);
+        std::int64_t minor = fixed::Widen26Dot6To16Dot16(b1);
         if (emit && (lastDir_ ^ axisMask) == dir) {
             caps |= swapped ? kCapEnd : kCapBegin;
         }
         if (emit && (caps & kCapBegin)) {
-            a1 -= 32;
+            a1 -= k26Dot6Half;
             minor -= step >> 1;
         }
         if (emit && (caps & kCapEnd)) {
-            a2 += 32;
+            a2 += k26Dot6Half;
         }
-        std::int64_t from = (a1 + 32) >> 6;
-        std::int64_t to = (a2 + 32) >> 6;
+        std::int64_t from = Floor26Dot6(a1 + k26Dot6Half);
+        std::int64_t to = Floor26Dot6(a2 + k26Dot6Half);
         // A rising minor axis is sampled at the pixel's middle, a falling one at its start.
-        const std::int64_t round = step > 0 ? 32 : 0;
+        const std::int64_t round = step > 0 ? k26Dot6Half : 0;
         if (emit && (caps & kCapBegin) && (alongX ? last_.x : last_.y) == from + 1) {
             ++from;  // the half pixel added at the start would begin before the previous edge's end
         }
         if (from == to) {
             return true;
         }
-        minor += ((from * 64 + round - a1) * step) >> 6;
+        minor += Floor26Dot6((from * k26Dot6One + round - a1) * step);
         auto at = [&](std::int64_t major, std::int64_t m) {
-            return alongX ? Pixel{major, m >> 16} : Pixel{m >> 16, major};
+            return alongX ? Pixel{major, Floor16Dot16(m)} : Pixel{Floor16Dot16(m), major};
         };
         auto lastOf = [&](std::int64_t m) {
             return swapped ? at(from, m) : at(to - 1, m + (to - from - 1) * step);
         };
         Pixel first = swapped ? at(to - 1, minor + (to - from - 1) * step) : at(from, minor);
         Pixel last = lastOf(minor);
-        const bool axisAligned = std::abs(step) < (1 << 14);
+        const bool axisAligned = std::abs(step) < fixed::k16Dot16One / 4;
         if (!emit) {
             last_ = last;
             lastDir_ = dir;

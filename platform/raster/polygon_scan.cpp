@@ -1,11 +1,22 @@
 #include "platform/raster/polygon_scan.h"
 
+#include "platform/raster/fixed_point.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace raster {
 namespace {
+
+using fixed::Floor16Dot16;
+using fixed::Floor26Dot6;
+using fixed::Fraction16Dot16;
+using fixed::k16Dot16Half;
+using fixed::k16Dot16One;
+using fixed::k26Dot6Half;
+using fixed::PixelsTo16Dot16;
+using fixed::Widen26Dot6To16Dot16;
 
 __extension__ using Wide = __int128;
 
@@ -51,12 +62,12 @@ FillEdge MakeFillEdge(Point a, Point b, bool allowFixed = true) {
         e.restStep = 2 * e.dx - e.columnStep * e.den;
     } else {
         // The scan converter's slope: the quotient in double, truncated to 16.16.
-        const auto slope = static_cast<std::int64_t>(static_cast<double>(e.dx) /
-                                                     static_cast<double>(e.dy) * 65536.0);
+        const std::int64_t slope =
+            fixed::To16Dot16TowardZero(static_cast<double>(e.dx) / static_cast<double>(e.dy));
         e.fixed = true;
-        e.den = 65536;
-        e.columnStep = slope >> 16;
-        e.restStep = slope & 0xFFFF;
+        e.den = k16Dot16One;
+        e.columnStep = Floor16Dot16(slope);
+        e.restStep = Fraction16Dot16(slope);
     }
     return e;
 }
@@ -65,10 +76,11 @@ FillEdge MakeFillEdge(Point a, Point b, bool allowFixed = true) {
 // column stored is floor(x + 1/2), kept as a quotient and remainder so each row is one step.
 void StartEdge(FillEdge& e, std::int64_t row) {
     if (e.fixed) {
-        const std::int64_t slope = e.columnStep * 65536 + e.restStep;
-        const std::int64_t v = 32768 + e.xTop * 65536 + (slope >> 1) + slope * (row - e.top);
-        e.column = v >> 16;
-        e.rest = v & 0xFFFF;
+        const std::int64_t slope = PixelsTo16Dot16(e.columnStep) + e.restStep;
+        const std::int64_t v =
+            k16Dot16Half + PixelsTo16Dot16(e.xTop) + (slope >> 1) + slope * (row - e.top);
+        e.column = Floor16Dot16(v);
+        e.rest = Fraction16Dot16(v);
         return;
     }
     const Wide num = Wide{e.den} * e.xTop + Wide{2 * (row - e.top) + 1} * e.dx + e.dy;
@@ -91,33 +103,34 @@ enum SlabKind { kSlanted, kHorizontal, kVertical };
 // sides are nearly always parallel in 26.6 as well, and then share the twin's slope.
 FixedLine MakeFixedLine(double x0, double y0, double x1, double y1,
                         const FixedLine* twin = nullptr) {
-    auto to26Dot6 = [](double v) { return FloorToInt(v * 64.0 + 0.5); };
-    std::int64_t ax = to26Dot6(x0);
-    std::int64_t ay = to26Dot6(y0);
-    std::int64_t bx = to26Dot6(x1);
-    std::int64_t by = to26Dot6(y1);
+    std::int64_t ax = fixed::To26Dot6Nearest(x0);
+    std::int64_t ay = fixed::To26Dot6Nearest(y0);
+    std::int64_t bx = fixed::To26Dot6Nearest(x1);
+    std::int64_t by = fixed::To26Dot6Nearest(y1);
     if (ay > by) {
         std::swap(ax, bx);
         std::swap(ay, by);
     }
     FixedLine line{};
-    line.firstRow = (ay + 32) >> 6;
-    line.lastRow = (by - 32) >> 6;
+    line.firstRow = Floor26Dot6(ay + k26Dot6Half);
+    line.lastRow = Floor26Dot6(by - k26Dot6Half);
     line.topFixed = ay;
-    line.start = 32768 + ax * 1024;
+    line.start = k16Dot16Half + Widen26Dot6To16Dot16(ax);
     line.run = bx - ax;
     line.rise = by - ay;
     if (twin != nullptr && twin->run == line.run && twin->rise == line.rise) {
         line.slope = twin->slope;
     } else if (by != ay && bx != ax) {
-        const double slope = static_cast<double>(bx - ax) / static_cast<double>(by - ay) * 65536.0;
-        line.slope = static_cast<std::int64_t>(std::clamp(slope, -2147483647.0, 2147483647.0));
+        line.slope = fixed::To16Dot16TowardZeroIn32Bits(static_cast<double>(bx - ax) /
+                                                        static_cast<double>(by - ay));
     }
     return line;
 }
 
 [[gnu::always_inline]] inline std::int64_t FixedColumn(const FixedLine& line, std::int64_t row) {
-    return (line.start + ((line.slope * (row * 65536 + 32768 - line.topFixed * 1024)) >> 16)) >> 16;
+    const std::int64_t down =
+        PixelsTo16Dot16(row) + k16Dot16Half - Widen26Dot6To16Dot16(line.topFixed);
+    return Floor16Dot16(line.start + Floor16Dot16(line.slope * down));
 }
 
 bool MakeSlab(Point a, Point b, double radius, Slab& s) {
@@ -200,17 +213,18 @@ bool MakeSlab(Point a, Point b, double radius, Slab& s) {
 }
 
 // A fixed side's crossings row after row: FixedColumn's product split into the row's whole
-// part and a constant, the floor of a sum with a multiple of 65536 being exact, so each row is
+// part and a constant, the floor of a sum with a multiple of one 16.16 pixel being exact, so each row is
 // one addition.
 struct FixedStepper {
     std::int64_t value;
     std::int64_t slope;
 
     FixedStepper(const FixedLine& line, std::int64_t row)
-        : value(line.start + ((line.slope * (32768 - line.topFixed * 1024)) >> 16) +
+        : value(line.start +
+                Floor16Dot16(line.slope * (k16Dot16Half - Widen26Dot6To16Dot16(line.topFixed))) +
                 line.slope * row),
           slope(line.slope) {}
-    std::int64_t Column() const { return value >> 16; }
+    std::int64_t Column() const { return Floor16Dot16(value); }
     void Step() { value += slope; }
 };
 
@@ -458,7 +472,7 @@ void PolygonScanner::StrokeHairline(const Point* points, int count, std::uint32_
         const std::int64_t to = std::min(run.to, hi);
         std::int64_t minor = run.minor + (from - run.from) * run.step;
         for (std::int64_t k = from; k < to; ++k, minor += run.step) {
-            const std::int64_t m = minor >> 16;
+            const std::int64_t m = Floor16Dot16(minor);
             if (run.alongX) {
                 out.Span(m, k, k + 1, color);
             } else {

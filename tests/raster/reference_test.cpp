@@ -131,6 +131,16 @@ const SceneCase kScenes[] = {
          AddTriangles(s, random, 40, 60, 0, 0, 240, 180, kNoPen, kGreenBrush);
          return s;
      }},
+    {"one-pixel outlines cut where they leave the surface",
+     [] {
+         // The cut ends fall between the 1/64 steps, where the cosmetic stroker truncates.
+         Scene s{160, 120, {}, {}};
+         Random random(29);
+         for (int w = 0; w <= 1; ++w) {
+             AddTriangles(s, random, 60, 900, -900, -700, 1060, 820, Pen{w, kRed, true}, kNoBrush);
+         }
+         return s;
+     }},
     {"polygons of 2, 4 and more points, concave and self-crossing",
      [] {
          Scene s{240, 180, {}, {}};
