@@ -236,9 +236,6 @@ std::size_t ParallelSceneParser::TakeWindow(const char* bytes, std::size_t size,
 // Reads the chunk's tokens to numbers as SceneTextParser does, stopping at the first token that
 // is not a plain number in any position: a marker, or an end byte.
 void ParallelSceneParser::ReadChunk(Chunk& chunk) {
-    using scene_bytes::DigitsValue;
-    using scene_bytes::LeadingDigits;
-    using scene_bytes::LoadWord;
     double* const first = chunk.numbers;
     double* const limit = first + chunk.room;
     double* out = first;
@@ -250,26 +247,20 @@ void ParallelSceneParser::ReadChunk(Chunk& chunk) {
         if (p == end) break;
         if (IsIn(kEndBytes, *p)) return;
         const auto* const start = p;
-        if (scene_bytes::kWordReads && end - p >= scene_bytes::kWordReadSpan) {
-            const auto* const digitsStart = p + (*p == '-' || *p == '+' ? 1 : 0);
-            const std::uint64_t word = LoadWord(digitsStart);
-            const unsigned digits = LeadingDigits(word);
-            if (digits - 1u < 7u && IsIn(kSeparatorBytes, digitsStart[digits])) {
-                p = digitsStart + digits;
-                const std::uint32_t negate = 0u - static_cast<std::uint32_t>(*start == '-');
-                const std::uint32_t bits = (DigitsValue(word, digits) ^ negate) - negate;
-                if (out == limit) return;
-                *out++ = static_cast<double>(static_cast<std::int32_t>(bits));
-                continue;
-            }
+        double number;
+        if (const auto* const after = scene_bytes::ReadShortNumber(p, end, number)) {
+            p = after;
+            if (out == limit) return;
+            *out++ = number;
+            continue;
         }
         while (p != end && !IsIn(kSeparatorBytes, *p)) ++p;
         const auto length = static_cast<std::size_t>(p - start);
-        if (scene_bytes::IsMarker(start, length)) return;
+        if (scene_bytes::MarkerOf(start, length) != scene_bytes::Marker::None) return;
         if (out == limit) return;
-        TokenNumber number;
-        number.Scan(start, length);
-        *out++ = number.Value();
+        TokenNumber whole;
+        whole.Scan(start, length);
+        *out++ = whole.Value();
     }
     chunk.count = static_cast<std::size_t>(out - first);
     chunk.plain = true;

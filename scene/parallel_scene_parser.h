@@ -10,6 +10,13 @@
 // cannot have memory, the rest of the file goes to the SceneTextParser alone, which needs none.
 // Files are headers and then long runs of numbers, so nearly all of the bytes take the
 // parallel path.
+//
+// Threads: the calling thread alone owns the SceneTextParser, the window, the chunk list and the
+// vertex list's size. In the first pool run each chunk task writes only its own Chunk's
+// plain/count and its share of numbers_, reading the window's bytes, and the companion's tasks
+// read the vertex list: nothing writes either during that run. In the second each placement
+// task writes only its own range of the vertex list's coordinates, sized before the run.
+// They meet where each Run returns: the calling thread reads the tasks' results only after it.
 #pragma once
 
 #include <cstddef>

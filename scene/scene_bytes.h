@@ -1,6 +1,6 @@
-// The byte classes of a scene file and the word-at-a-time reading of its common token, an
-// optional sign and one to seven digits, shared by the sequential and the parallel parser so
-// that both read every token to the same number.
+// The byte classes of a scene file, the word-at-a-time reading of its common token (an optional
+// sign and one to seven digits) and the list of its markers, shared by the sequential and the
+// parallel parser so that both read every token to the same number and the same meaning.
 #pragma once
 
 #include <bit>
@@ -52,15 +52,47 @@ inline std::uint32_t DigitsValue(std::uint64_t word, unsigned digits) {
     return static_cast<std::uint32_t>(word);
 }
 
+// Reads the common token at `p` if that is what stands there, in one go: gives its number in
+// `value` and returns the byte after it. Returns nullptr for any other token, or when fewer than
+// kWordReadSpan bytes are left before `end`; the caller then reads the token byte by byte.
+inline const unsigned char* ReadShortNumber(const unsigned char* p, const unsigned char* end,
+                                            double& value) {
+    if (!kWordReads || end - p < kWordReadSpan) return nullptr;
+    const unsigned char* const digitsStart = p + (*p == '-' || *p == '+' ? 1 : 0);
+    const std::uint64_t word = LoadWord(digitsStart);
+    const unsigned digits = LeadingDigits(word);
+    if (digits - 1u >= 7u || !IsIn(kSeparatorBytes, digitsStart[digits])) return nullptr;
+    // Negated without a branch: half the numbers of a file may be negative.
+    const std::uint32_t negate = 0u - static_cast<std::uint32_t>(*p == '-');
+    const std::uint32_t bits = (DigitsValue(word, digits) ^ negate) - negate;
+    value = static_cast<double>(static_cast<std::int32_t>(bits));
+    return digitsStart + digits;
+}
+
 // The comment and the five section headers: the only tokens whose meaning depends on where they
-// stand, and all of them at most eleven bytes long.
-inline bool IsMarker(const unsigned char* bytes, std::size_t size) {
-    if (size < 2 || size > 11 || (bytes[0] != '[' && bytes[0] != '/')) return false;
-    for (const char* marker :
-         {"//", "[at_first]", "[plane]", "[camera]", "[focus]", "[triangles]"}) {
-        if (size == std::strlen(marker) && std::memcmp(bytes, marker, size) == 0) return true;
+// stand.
+enum class Marker : unsigned char { None, Comment, AtFirst, Plane, Camera, Focus, Triangles };
+
+// "[triangles]", the longest of the markers.
+constexpr std::size_t kLongestMarker = 11;
+
+// The marker a whole token is, or Marker::None for a token that is none.
+inline Marker MarkerOf(const unsigned char* bytes, std::size_t size) {
+    if (size < 2 || size > kLongestMarker || (bytes[0] != '[' && bytes[0] != '/')) {
+        return Marker::None;
     }
-    return false;
+    static constexpr struct {
+        const char* text;
+        Marker marker;
+    } kMarkers[] = {
+        {"//", Marker::Comment},    {"[at_first]", Marker::AtFirst},
+        {"[plane]", Marker::Plane}, {"[camera]", Marker::Camera},
+        {"[focus]", Marker::Focus}, {"[triangles]", Marker::Triangles},
+    };
+    for (const auto& m : kMarkers) {
+        if (size == std::strlen(m.text) && std::memcmp(bytes, m.text, size) == 0) return m.marker;
+    }
+    return Marker::None;
 }
 
 }  // namespace scene_bytes

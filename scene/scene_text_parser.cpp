@@ -1,25 +1,16 @@
 #include "scene/scene_text_parser.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "scene/scene_bytes.h"
 
 namespace {
 
-using scene_bytes::DigitsValue;
 using scene_bytes::IsIn;
 using scene_bytes::kEndBytes;
+using scene_bytes::kLongestMarker;
 using scene_bytes::kSeparatorBytes;
 using scene_bytes::kSpaceBytes;
-using scene_bytes::kWordReads;
-using scene_bytes::kWordReadSpan;
-using scene_bytes::LeadingDigits;
-using scene_bytes::LoadWord;
-
-bool Is(const unsigned char* bytes, std::size_t size, const char* marker) {
-    return size == std::strlen(marker) && std::memcmp(bytes, marker, size) == 0;
-}
 
 }  // namespace
 
@@ -61,20 +52,11 @@ bool SceneTextParser::Feed(const char* data, std::size_t size) {
             return false;
         }
         const auto* const start = p;
-        if (kWordReads && end - p >= kWordReadSpan) {
-            const auto* const digitsStart = p + (*p == '-' || *p == '+' ? 1 : 0);
-            const std::uint64_t word = LoadWord(digitsStart);
-            const unsigned digits = LeadingDigits(word);
-            if (digits - 1u < 7u && IsIn(kSeparatorBytes, digitsStart[digits])) {
-                p = digitsStart + digits;
-                if (filled_ > 0 || BeginRecord()) {
-                    // Negated without a branch: half the numbers of a file may be negative.
-                    const std::uint32_t negate = 0u - static_cast<std::uint32_t>(*start == '-');
-                    const std::uint32_t bits = (DigitsValue(word, digits) ^ negate) - negate;
-                    TakeNumber(static_cast<double>(static_cast<std::int32_t>(bits)));
-                }
-                continue;
-            }
+        double number;
+        if (const auto* const after = scene_bytes::ReadShortNumber(p, end, number)) {
+            p = after;
+            if (filled_ > 0 || BeginRecord()) TakeNumber(number);
+            continue;
         }
         while (p != end && !IsIn(kSeparatorBytes, *p)) {
             ++p;
@@ -137,24 +119,15 @@ void SceneTextParser::TakeOpenToken() {
 
 // Only the head token of a record may be a marker; inside a record every token is a number.
 bool SceneTextParser::StartsRecord(const unsigned char* bytes, std::size_t size) {
-    if (size <= kLongestMarker && (bytes[0] == '[' || bytes[0] == '/')) {
-        if (Is(bytes, size, "//")) {
-            return false;
-        }
-        static constexpr struct {
-            const char* header;
-            SectionState section;
-        } kHeaders[] = {
-            {"[at_first]", SectionState::AtFirst},    {"[plane]", SectionState::Plane},
-            {"[camera]", SectionState::Camera},       {"[focus]", SectionState::Focus},
-            {"[triangles]", SectionState::Triangles},
-        };
-        for (const auto& h : kHeaders) {
-            if (Is(bytes, size, h.header)) {
-                section_ = h.section;
-                return false;
-            }
-        }
+    using scene_bytes::Marker;
+    switch (scene_bytes::MarkerOf(bytes, size)) {
+    case Marker::None: return BeginRecord();
+    case Marker::Comment: return false;
+    case Marker::AtFirst: section_ = SectionState::AtFirst; return false;
+    case Marker::Plane: section_ = SectionState::Plane; return false;
+    case Marker::Camera: section_ = SectionState::Camera; return false;
+    case Marker::Focus: section_ = SectionState::Focus; return false;
+    case Marker::Triangles: section_ = SectionState::Triangles; return false;
     }
     return BeginRecord();
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "scene/model_room.h"
+#include "scene/scene_bytes.h"
 #include "scene/scene_model.h"
 #include "scene/token_number.h"
 
@@ -54,9 +55,6 @@ public:
 private:
     enum class SectionState : unsigned char { None, AtFirst, Plane, Camera, Focus, Triangles };
 
-    // "[triangles]", the longest of the section headers and the comment.
-    static constexpr std::size_t kLongestMarker = 11;
-
     void TakeToken(const unsigned char* bytes, std::size_t size);
     void TakeOpenToken();
     bool StartsRecord(const unsigned char* bytes, std::size_t size);
@@ -82,6 +80,6 @@ private:
     // A token still open at the end of a piece: its length so far, its first bytes (all of them
     // whenever it is short enough to be a header) and its number so far.
     std::size_t openLength_ = 0;
-    unsigned char openHead_[kLongestMarker] = {};
+    unsigned char openHead_[scene_bytes::kLongestMarker] = {};
     TokenNumber openNumber_;
 };
