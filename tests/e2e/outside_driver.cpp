@@ -163,6 +163,14 @@ PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width
     return seen;
 }
 
+std::vector<std::pair<std::string, std::string>> HomeVariables(const std::string& home) {
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", home + "/config"},
+            {"XDG_CACHE_HOME", home + "/cache"},
+            {"XDG_DATA_HOME", home + "/data"},
+            {"XDG_STATE_HOME", home + "/state"}};
+}
+
 bool FolderIsEmpty(const std::string& path, std::string* found) {
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error)) {

@@ -68,6 +68,10 @@ PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width
 PictureLook LookAtPicture(const Screenshot& screen, int left, int top, int width, int height,
                           const double (&model)[3][2], double angle, const Rect& hidden = {});
 
+// HOME and the XDG configuration, cache, data and state folders, all inside `home`: a session
+// started with them shows whether the viewer writes anything there.
+std::vector<std::pair<std::string, std::string>> HomeVariables(const std::string& home);
+
 // Whether a folder holds nothing at all; `found` names the first thing in it.
 bool FolderIsEmpty(const std::string& path, std::string* found);
 

@@ -97,11 +97,7 @@ TEST(ViewerOnWayland, LoadsThroughTheMenuAndTheClickedPictureTakesTheKeys) {
     std::ofstream(scenePath) << outside::TriangleScene();
     const testing_support::TempFolder home("veltrano-wayland-home");
     const std::string h = home.Path().string();
-    outside::ViewerProcess viewer({{"HOME", h},
-                                   {"XDG_CONFIG_HOME", h + "/config"},
-                                   {"XDG_CACHE_HOME", h + "/cache"},
-                                   {"XDG_DATA_HOME", h + "/data"},
-                                   {"XDG_STATE_HOME", h + "/state"}});
+    outside::ViewerProcess viewer(outside::HomeVariables(h));
     ASSERT_GT(viewer.Pid(), 0);
 
     const WestonWindow main = WaitForWindow("Veltrano");
