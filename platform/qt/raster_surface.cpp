@@ -1,6 +1,6 @@
 #include "platform/qt/raster_surface.h"
 
-#include "platform/qt/layer_pace.h"
+#include "platform/raster/layer_pace.h"
 #include "platform/qt/qpainter_surface.h"
 #include "platform/qt/rect_conversion.h"
 #include "platform/qt/top_level_widget.h"
@@ -55,8 +55,8 @@ PaintSize& LastPaint() {
 }
 
 // How the split paints so far went.
-LayerPace& Pace() {
-    static LayerPace pace;
+raster::LayerPace& Pace() {
+    static raster::LayerPace pace;
     return pace;
 }
 

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "platform/core/window_backend.h"
-#include "platform/qt/row_bands.h"
+#include "platform/raster/row_bands.h"
 #include "platform/raster/layer.h"
 #include "platform/raster/polygon_batch.h"
 
@@ -93,7 +93,7 @@ private:
     raster::PolygonBatch rendering_;  // being drawn by the pool
     std::function<void(int)> drawBand_;
     std::vector<raster::Point> corners_;  // the polygon being recorded, in the rasterizer's form
-    RowWork work_;                        // what the batch brings to each row of the image
+    raster::RowWork work_;                // what the batch brings to each row of the image
     std::size_t cut_ = kBatchLimit;       // Cut when the batch holds this many polygons
     std::size_t layerCut_ = 0;            // where the planned split comes; 0 when none is
     bool layering_ = false;               // rendering_ is being drawn into the layer

@@ -14,10 +14,6 @@
 
 namespace raster {
 
-// The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
-// pixels [Boundary(left), Boundary(right)) are those with left < centre <= right.
-[[gnu::always_inline]] inline std::int64_t Boundary(double x) { return FloorToInt(x + 0.5); }
-
 // The disk of the given radius around (cx, cy) in the row whose centre line is yc: false when
 // the row misses it, else its pixels [left, right), which may be empty.
 [[gnu::always_inline]] inline bool DiskCut(double cx, double cy, double radius, double yc,

@@ -1,6 +1,7 @@
 // The fixed-point numbers of QPainter's scan converters, which the rasterizer reproduces bit for
-// bit: 26.6 for positions (1/64 pixel) and 16.16 for slopes and stepped crossings. Each
-// conversion says how it rounds; a wrong one moves pixels.
+// bit: 26.6 for positions (1/64 pixel) and 16.16 for slopes and stepped crossings, and the
+// roundings of exact positions to whole pixels. Each conversion says how it rounds; a wrong one
+// moves pixels.
 #pragma once
 
 #include <cmath>
@@ -17,6 +18,11 @@ namespace raster {
     const auto t = static_cast<std::int64_t>(v);  // toward zero, then down for negatives
     return t - (v < static_cast<double>(t) ? 1 : 0);
 }
+
+// The first pixel whose centre lies past x, a centre exactly at x counting as before it: the
+// pixels [Boundary(left), Boundary(right)) are those with left < centre <= right: the
+// way an exact crossing becomes a pixel column, for spans and round joins alike.
+[[gnu::always_inline]] inline std::int64_t Boundary(double x) { return FloorToInt(x + 0.5); }
 
 namespace fixed {
 

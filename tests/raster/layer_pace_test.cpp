@@ -2,12 +2,14 @@
 // share is right when both ends of a split paint finish together: the pool drawing the layer,
 // which starts once the layer's share is recorded, and this thread recording the whole paint and
 // then drawing the rest.
-#include "platform/qt/layer_pace.h"
+#include "platform/raster/layer_pace.h"
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace rastertest {
 namespace {
+
+using raster::LayerPace;
 
 // Seconds a polygon of each part of a split paint.
 struct Rates {
@@ -74,4 +76,4 @@ TEST(LayerPace, PartsTooSmallToTimeChangeNothing) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rastertest

@@ -1,8 +1,8 @@
-#include "platform/qt/row_bands.h"
+#include "platform/raster/row_bands.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace raster {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::vector<int> RowWork::Split(int parts) const {
     return edges;
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -1,13 +1,15 @@
 // Sharing a paint's rows between threads by the work the polygons bring to them.
-#include "platform/qt/row_bands.h"
+#include "platform/raster/row_bands.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace rastertest {
 namespace {
+
+using raster::RowWork;
 
 struct Case {
     const char* name;
@@ -71,4 +73,4 @@ TEST(RowWork, PolygonsReachingPastTheRowsAreCutToThem) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rastertest

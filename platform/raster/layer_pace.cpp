@@ -1,8 +1,8 @@
-#include "platform/qt/layer_pace.h"
+#include "platform/raster/layer_pace.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace raster {
 
 namespace {
 
@@ -35,4 +35,4 @@ void LayerPace::Note(std::size_t polygons, std::size_t layered, double recordSec
     rest_ = Lean(rest_, restSeconds / static_cast<double>(rest));
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace raster {
 
 class RowWork {
 public:
@@ -29,4 +29,4 @@ private:
     std::vector<std::int64_t> delta_;
 };
 
-}  // namespace platform
+}  // namespace raster

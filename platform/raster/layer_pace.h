@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace platform {
+namespace raster {
 
 class LayerPace {
 public:
@@ -29,4 +29,4 @@ private:
     double rest_ = 0;
 };
 
-}  // namespace platform
+}  // namespace raster
