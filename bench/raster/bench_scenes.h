@@ -71,7 +71,8 @@ public:
         for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
             batch_.Add(points.data() + i, 3, kPen, kBrush);
         }
-        batch_.Render(raster::Surface{pixels_.data(), kWidth, kHeight, kWidth}, threads);
+        const raster::Rect whole{0, 0, kWidth, kHeight};
+        batch_.Render(raster::Surface{pixels_.data(), kWidth, kHeight, kWidth}, &whole, 1, threads);
         benchmark::DoNotOptimize(pixels_.data());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

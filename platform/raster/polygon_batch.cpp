@@ -208,11 +208,6 @@ void PolygonBatch::Reserve(std::size_t points) {
     points_.Reserve(std::min(points, kMaxPoints));
 }
 
-void PolygonBatch::Render(const Surface& surface, int bandCount) const {
-    const Rect whole{0, 0, surface.width, surface.height};
-    Render(surface, &whole, 1, bandCount);
-}
-
 void PolygonBatch::Render(const Surface& surface, const Rect* clip, int clipCount, int bandCount,
                           Coverage* drawn) const {
     PublishPoints();

@@ -84,8 +84,6 @@ public:
     // polygons are added on another thread: fresh room then costs the recording no faults.
     PlainBuffer<Point>::Room PointRoom() const { return points_.Storage(); }
 
-    // Draws every recorded polygon into the whole surface, in bandCount bands of rows.
-    void Render(const Surface& surface, int bandCount) const;
     // Draws every recorded polygon, writing only inside the union of the clip rectangles
     // (clipCount == 0 writes nothing). bands <= 1 draws on the calling thread alone; more are
     // shared out over the worker pool (at most 64, at most one per row). With `drawn`, a

@@ -114,9 +114,10 @@ QImage DrawnByOneThread(QSize size, const Style& style, const Shape* shapes, std
             corners[k] = raster::Point{shapes[i].corners[k].x, shapes[i].corners[k].y};
         batch.Add(corners, 3, pen, brush);
     }
+    const raster::Rect whole{0, 0, image.width(), image.height()};
     batch.Render(raster::Surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
                                  image.height(), image.bytesPerLine() / 4},
-                 1);
+                 &whole, 1, 1);
     return image;
 }
 

@@ -72,12 +72,12 @@ TEST(PolygonBatch, ThreadsDrawExactlyWhatOneThreadDraws) {
         const PolygonBatch batch = SmallTriangles(400, pen, 5);
         Canvas single(320, 240);
         Surface s1 = single.AsSurface();
-        batch.Render(s1, 1);
+        RenderWhole(batch, s1, 1);
         for (int threads : {2, 3, 7, 64, 1000}) {
             SCOPED_TRACE(testing::Message() << "pen " << pen.width << ", threads " << threads);
             Canvas many(320, 240);
             Surface s2 = many.AsSurface();
-            batch.Render(s2, threads);
+            RenderWhole(batch, s2, threads);
             EXPECT_EQ(single.pixels, many.pixels);
         }
     }
@@ -96,7 +96,7 @@ TEST(PolygonBatch, WritesOnlyInsideTheClipAndTheRowsOfTheSurface) {
     };
     Canvas whole(320, 240, 333);  // rows padded past the width
     Surface all = whole.AsSurface();
-    batch.Render(all, 1);
+    RenderWhole(batch, all, 1);
     for (int threads : {1, 4}) {
         Canvas clipped(320, 240, 333);
         Surface s = clipped.AsSurface();
@@ -185,7 +185,7 @@ TEST(PolygonBatch, DrawsWhatItsPolygonsDrawnOneByOneInOrderDraw) {
                                    : batch.Add(shapes[i].data(), step.corners, pen, brush));
             PolygonBatch single;
             ASSERT_TRUE(single.Add(shapes[i].data(), step.corners, pen, brush));
-            single.Render(oneByOne.AsSurface(), 1);
+            RenderWhole(single, oneByOne.AsSurface(), 1);
         }
         // Last, over the upper part: what reaches below it must still be drawn there.
         const int edge = height / 2 + 20;
@@ -193,13 +193,13 @@ TEST(PolygonBatch, DrawsWhatItsPolygonsDrawnOneByOneInOrderDraw) {
         ASSERT_TRUE(batch.Add(cover, 4, pens[0], brushes[1]));
         PolygonBatch single;
         ASSERT_TRUE(single.Add(cover, 4, pens[0], brushes[1]));
-        single.Render(oneByOne.AsSurface(), 1);
+        RenderWhole(single, oneByOne.AsSurface(), 1);
 
         EXPECT_EQ(batch.Size(), shapes.size() + 1);
-        batch.Render(together.AsSurface(), 1);
+        RenderWhole(batch, together.AsSurface(), 1);
         EXPECT_EQ(together.pixels, oneByOne.pixels) << height << " rows, one band";
         Canvas banded(320, height);
-        batch.Render(banded.AsSurface(), 3);
+        RenderWhole(batch, banded.AsSurface(), 3);
         EXPECT_EQ(banded.pixels, oneByOne.pixels) << height << " rows, three bands";
         Canvas listed(320, height);
         RenderListed(batch, listed);
@@ -240,11 +240,11 @@ TEST(PolygonBatch, TrianglesPassedOverInACrowdHideNoPixel) {
             ASSERT_TRUE(batch.Add(&corners[i], 3, pen, brush));
             PolygonBatch single;
             ASSERT_TRUE(single.Add(&corners[i], 3, pen, brush));
-            single.Render(oneByOne.AsSurface(), 1);
+            RenderWhole(single, oneByOne.AsSurface(), 1);
         }
         for (const int bands : {1, 4}) {
             Canvas together(120, 90);
-            batch.Render(together.AsSurface(), bands);
+            RenderWhole(batch, together.AsSurface(), bands);
             EXPECT_EQ(together.pixels, oneByOne.pixels) << bands << " bands";
         }
         Canvas listed(120, 90);
@@ -380,7 +380,7 @@ TEST(PolygonBatch, PolygonsAddedAfterTheListingAreDrawnToo) {
     const Rect whole{0, 0, 320, 240};
     for (int band = 0; band < 2; ++band) batch.RenderBand(listed.AsSurface(), &whole, 1, band);
     Canvas all(320, 240);
-    batch.Render(all.AsSurface(), 1);
+    RenderWhole(batch, all.AsSurface(), 1);
     EXPECT_EQ(listed.pixels, all.pixels);
 }
 
@@ -412,8 +412,8 @@ TEST(PolygonBatch, RepeatingACornerChangesNothing) {
             Canvas y(80, 60);
             Surface sx = x.AsSurface();
             Surface sy = y.AsSurface();
-            one.Render(sx, 1);
-            other.Render(sy, 1);
+            RenderWhole(one, sx, 1);
+            RenderWhole(other, sy, 1);
             if (width <= 1) {
                 // One-pixel outlines depend on the order of the edges; the inside must not.
                 for (std::size_t p = 0; p < x.pixels.size(); ++p) {
@@ -478,7 +478,7 @@ TEST(PolygonBatch, WidePensAtExtremeCornersStayInBounds) {
     }
     Canvas canvas(64, 48, 70);
     Surface s = canvas.AsSurface();
-    batch.Render(s, 3);
+    RenderWhole(batch, s, 3);
     for (int y = 0; y < 48; ++y) {
         for (int x = 64; x < 70; ++x) {
             ASSERT_EQ(canvas.At(x, y), kUntouched);
@@ -507,7 +507,7 @@ TEST(PolygonBatch, WidePensAtExtremeCornersStayInBounds) {
     if (taken == 0 || batch.Size() != taken) {
         std::_Exit(3);
     }
-    batch.Render(canvas.AsSurface(), 1);
+    RenderWhole(batch, canvas.AsSurface(), 1);
     batch.Clear();
     const bool takesMore = batch.Add(corners, 3, pen, brush);
     scarce_memory::Lift();

@@ -65,11 +65,16 @@ QImage DrawWithRasterizer(const Scene& scene, int threads) {
     const raster::Surface surface{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
                                   image.height(), image.bytesPerLine() / 4};
     if (scene.clip.empty()) {
-        batch.Render(surface, threads);
+        RenderWhole(batch, surface, threads);
     } else {
         batch.Render(surface, scene.clip.data(), static_cast<int>(scene.clip.size()), threads);
     }
     return image;
+}
+
+void RenderWhole(const raster::PolygonBatch& batch, const raster::Surface& surface, int bands) {
+    const raster::Rect whole{0, 0, surface.width, surface.height};
+    batch.Render(surface, &whole, 1, bands);
 }
 
 Difference Compare(const QImage& reference, const QImage& ours) {

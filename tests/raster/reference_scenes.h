@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/polygon_batch.h"
 #include "platform/raster/raster_types.h"
 
 namespace rastertest {
@@ -47,6 +48,10 @@ void AddTriangles(Scene& scene, Random& random, int count, int box, int x0, int 
 
 QImage DrawWithQPainter(const Scene& scene);
 QImage DrawWithRasterizer(const Scene& scene, int threads);
+
+// Draws the batch over the whole surface, in `bands` bands of rows: a paint of the whole window,
+// one clip rectangle the surface's size.
+void RenderWhole(const raster::PolygonBatch& batch, const raster::Surface& surface, int bands);
 
 struct Difference {
     long long differing = 0;
