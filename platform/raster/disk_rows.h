@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/clip_spans.h"
+#include "platform/raster/span_writer.h"
 #include "platform/raster/fixed_point.h"
 #include "platform/raster/raster_types.h"
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/raster/clip_spans.h"
+#include "platform/raster/clip_bands.h"
+#include "platform/raster/column_bits.h"
 
 namespace raster {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "parallel/worker_pool.h"
-#include "platform/raster/clip_spans.h"
+#include "platform/raster/span_writer.h"
 #include "platform/raster/layer.h"
 #include "platform/raster/polygon_scan.h"
 
@@ -99,10 +99,10 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
         return open;
     }
     // Rows whose cells are all marked full have every pixel the triangle can touch taken.
-    out.AllUnmarkedRows(
+    out.Occlusion().AllUnmarkedRows(
         std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
-        static_cast<std::size_t>(left) >> SpanWriter::kCellShift,
-        static_cast<std::size_t>(right - 1) >> SpanWriter::kCellShift, [&](int y) {
+        static_cast<std::size_t>(left) >> OcclusionMap::kCellShift,
+        static_cast<std::size_t>(right - 1) >> OcclusionMap::kCellShift, [&](int y) {
             // A row whose pixels within the bounds are all taken has none for the triangle.
             if (out.RowClaimed(y, left, right)) return true;
             const double top = y + 0.5 - radius;
@@ -375,13 +375,14 @@ namespace {
     const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
     const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
     const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
-    const Rect& solid = out.Solid();
+    const Rect& solid = out.Occlusion().Solid();
     if (minX - reach >= solid.left && maxX + reach < solid.right && minY - reach >= solid.top &&
         maxY + reach < solid.bottom) {
         return false;
     }
-    if (out.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
-        out.MissedSolid();
+    if (out.Occlusion().MarkedFull(minX - reach, minY - reach, maxX + reach + 1,
+                                   maxY + reach + 1)) {
+        out.Occlusion().MissedSolid();
         return false;
     }
     const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/clip_spans.h"
+#include "platform/raster/span_writer.h"
 #include "platform/raster/disk_rows.h"
 #include "platform/raster/hairline_plan.h"
 #include "platform/raster/raster_types.h"
