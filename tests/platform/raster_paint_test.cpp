@@ -38,7 +38,7 @@ const Style kStyles[] = {
 };
 
 // Beyond one batch, so that order across a batch boundary counts.
-constexpr std::size_t kTriangles = RasterSurface::kBatchLimit + 5000;
+constexpr std::size_t kTriangles = raster::PaintPipeline::kBatchLimit + 5000;
 
 struct Shape {
     POINT corners[3];
