@@ -1,22 +1,17 @@
 #include "platform/raster/polygon_batch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <new>
 
 #include "parallel/worker_pool.h"
-#include "platform/raster/span_writer.h"
+#include "platform/raster/hidden_polygons.h"
 #include "platform/raster/layer.h"
 #include "platform/raster/polygon_scan.h"
+#include "platform/raster/span_writer.h"
 
 namespace raster {
 namespace {
-
-int ClampToInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
     return p.width == q.width && p.color == q.color && p.visible == q.visible &&
@@ -25,111 +20,6 @@ bool SameStyle(const Pen& p, const Brush& b, const Pen& q, const Brush& c) {
 
 // More bands than this only add hand-over time for a surface of a window's size.
 constexpr int kMaxBands = 64;
-
-// Half a wide pen's width, and a pixel more for rounding: how far beyond its corners a polygon
-// may touch pixels.
-std::int64_t PenReach(const Pen& pen) {
-    return pen.visible && pen.width > 1 ? pen.width / 2 + 2 : 1;
-}
-
-// Every pixel a polygon can touch, outline included: [left, right) x [top, bottom).
-[[gnu::always_inline]] inline Rect PixelBounds(std::int64_t minX, std::int64_t minY,
-                                               std::int64_t maxX, std::int64_t maxY,
-                                               std::int64_t reach) {
-    return Rect{ClampToInt(minX - reach), ClampToInt(minY - reach), ClampToInt(maxX + reach + 1),
-                ClampToInt(maxY + reach + 1)};
-}
-
-Rect PixelBounds(const Point* points, int count, std::int64_t reach) {
-    std::int64_t minX = points[0].x;
-    std::int64_t maxX = points[0].x;
-    std::int64_t minY = points[0].y;
-    std::int64_t maxY = points[0].y;
-    for (int i = 1; i < count; ++i) {
-        minX = std::min<std::int64_t>(minX, points[i].x);
-        maxX = std::max<std::int64_t>(maxX, points[i].x);
-        minY = std::min<std::int64_t>(minY, points[i].y);
-        maxY = std::max<std::int64_t>(maxY, points[i].y);
-    }
-    return PixelBounds(minX, minY, maxX, maxY, reach);
-}
-
-// How far from the triangle, in x and in y, the centre of a pixel it touches may lie: within
-// half a wide pen's width of the outline, or inside for the fill, give or take the scan
-// converter's rounding (ends to 1/64 pixel, at most 1/65536 pixel more for each row it steps).
-// A hairline's pixels are taken to keep within two and a half, a pixel more than its bounds.
-// `height` is the triangle's, from its top corner to its bottom one.
-double TouchRadius(const Pen& pen, std::int64_t height) {
-    if (pen.visible && pen.width <= 1) return 2.5;
-    const double radius = pen.visible ? pen.width / 2.0 : 0.0;
-    const double rows = static_cast<double>(height) + 2 * radius + 2;
-    return radius + 1.0 / 16 + rows / 32768;
-}
-
-// The rows [first, end) of the writer in which the triangle may still find a free pixel, asked
-// row by row of the pixels it can touch: those whose centre lies within `radius` of one point
-// of the triangle in x and in y at once. For the triangles at the edge of what a crowded paint
-// has covered, that is far fewer pixels than their bounds hold, whose corners reach out to
-// pixels no polygon will claim, and often only a row or two. Empty when there are none.
-struct OpenRows {
-    int first;
-    int end;
-};
-OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const SpanWriter& out) {
-    struct Edge {
-        double top;  // y of the upper end
-        double bottom;
-        double x;  // x of the upper end
-        double dx;
-        double perY;  // 1 / (bottom - top), or 0 for a level edge
-    };
-    Edge edges[3];
-    for (int i = 0; i < 3; ++i) {
-        Point a = p[i];
-        Point b = p[i == 2 ? 0 : i + 1];
-        if (a.y > b.y) std::swap(a, b);
-        const double dy = static_cast<double>(std::int64_t{b.y} - a.y);
-        edges[i] = {static_cast<double>(a.y), static_cast<double>(b.y), static_cast<double>(a.x),
-                    static_cast<double>(std::int64_t{b.x} - a.x), dy > 0 ? 1.0 / dy : 0.0};
-    }
-    OpenRows open{0, 0};
-    const int left = std::max(bounds.left, out.Left());
-    const int right = std::min(bounds.right, out.Right());
-    if (left >= right) {
-        return open;
-    }
-    // Rows whose cells are all marked full have every pixel the triangle can touch taken.
-    out.Occlusion().AllUnmarkedRows(
-        std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
-        static_cast<std::size_t>(left) >> OcclusionMap::kCellShift,
-        static_cast<std::size_t>(right - 1) >> OcclusionMap::kCellShift, [&](int y) {
-            // A row whose pixels within the bounds are all taken has none for the triangle.
-            if (out.RowClaimed(y, left, right)) return true;
-            const double top = y + 0.5 - radius;
-            const double bottom = y + 0.5 + radius;
-            double lo = std::numeric_limits<double>::infinity();
-            double hi = -lo;
-            for (const Edge& e : edges) {
-                if (e.bottom < top || e.top > bottom) continue;
-                const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
-                const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
-                const double x0 = e.x + from * e.dx;
-                const double x1 = e.x + to * e.dx;
-                lo = std::min({lo, x0, x1});
-                hi = std::max({hi, x0, x1});
-            }
-            // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
-            if (lo <= hi &&
-                !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
-                                static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
-                // Rows come in order.
-                if (open.first == open.end) open.first = y;
-                open.end = y + 1;
-            }
-            return true;
-        });
-    return open;
-}
 
 // Lists the triangles [from, to) of a run whose points start at `first`, each in the bands its
 // rows reach, widened by the pen, among the rows [top, bottom), whose bands bandOfRow gives;
@@ -354,53 +244,6 @@ void PolygonBatch::RenderBand(const Surface& surface, const Rect* clip, int clip
     DrawRows(surface, bands, listedEdges_[b], listedEdges_[b + 1],
              listedFor_ == polygons_ ? band : -1, drawn);
 }
-
-namespace {
-
-// Draws the polygon unless every pixel it can reach is taken; true when it drew.
-[[gnu::always_inline]] inline bool DrawUnlessHidden(const Point* points, int count, const Pen& pen,
-                                                    const Brush& brush, std::int64_t reach,
-                                                    PolygonScanner& scanner, SpanWriter& out) {
-    if (count != 3) {
-        const Rect b = PixelBounds(points, count, reach);
-        if (out.Claimed(b.left, b.top, b.right, b.bottom)) {
-            return false;
-        }
-        scanner.Draw(points, count, pen, brush, out);
-        return true;
-    }
-    // Most triangles of a crowded paint end inside the solid rectangle, and most others at the
-    // marks, asked of bounds left unclamped.
-    const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
-    const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
-    const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
-    const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
-    const Rect& solid = out.Occlusion().Solid();
-    if (minX - reach >= solid.left && maxX + reach < solid.right && minY - reach >= solid.top &&
-        maxY + reach < solid.bottom) {
-        return false;
-    }
-    if (out.Occlusion().MarkedFull(minX - reach, minY - reach, maxX + reach + 1,
-                                   maxY + reach + 1)) {
-        out.Occlusion().MissedSolid();
-        return false;
-    }
-    const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
-    if (out.ClaimedRows(b.left, b.top, b.right, b.bottom)) {
-        return false;
-    }
-    const OpenRows open = RowsOpenTo(points, TouchRadius(pen, maxY - minY), b, out);
-    if (open.first == open.end) {
-        return false;
-    }
-    // The rows left out would take nothing from it.
-    out.OpenOnly(open.first, open.end);
-    scanner.Draw(points, count, pen, brush, out);
-    out.OpenAll();
-    return true;
-}
-
-}  // namespace
 
 void PolygonBatch::DrawRows(const Surface& surface, const ClipBands& clip, int rowBegin, int rowEnd,
                             int band, Coverage* drawn) const {
