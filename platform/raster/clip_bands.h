@@ -1,5 +1,8 @@
 // Where a paint may write: the union of its clip rectangles, cut to the surface, kept as
 // horizontal bands of sorted disjoint x-intervals so each span is cut with a few compares.
+//
+// Shared between threads only to be read: built on one thread before a drawing is shared out,
+// then read by every band of it, unchanged until that drawing has ended.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // to draw one into the layer. The layer is handed out once its share is recorded and ends when
 // the pool has drawn it; this thread meanwhile records and draws the rest. The share that has
 // both end together is (record + rest) / (record + layer + rest), in seconds a polygon.
+//
+// Not shared: the painting thread asks and notes, after the pool has drawn the layer.
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,8 @@
 // What a row receives depends only on the polygon and the row, never on which rows the writer
 // owns, so bands drawn by different threads fit together exactly. Work is bounded by the rows
 // and columns the writer can touch, whatever the coordinates.
+//
+// Not shared: each band's drawing has a scanner of its own, whose scratch it alone uses.
 #pragma once
 
 #include <cstdint>
