@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/vertex_lanes.h"
 #include "parallel/worker_pool.h"
 
 namespace {
@@ -64,14 +65,21 @@ Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
     return moved;
 }
 
+// The vertices [begin, end) each through every matrix of `m`, in order.
+template <std::size_t kCount>
+void MoveRange(const MatrixTransfer* const (&m)[kCount], Vertex* vertices, std::size_t begin,
+               std::size_t end) {
+    for (std::size_t i = MoveInLanes(m, kCount, vertices, begin, end); i < end; ++i) {
+        for (std::size_t k = 0; k < kCount; ++k) vertices[i] = Moved(*m[k], vertices[i]);
+    }
+}
+
 // Every vertex through `first` and then `second`, in one pass.
 void ApplyTwice(const MatrixTransfer& first, const MatrixTransfer& second, Scene& target) {
     Vertex* const vertices = target.MutableVertices().data();
-    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            vertices[i] = Moved(second, Moved(first, vertices[i]));
-        }
-    });
+    const MatrixTransfer* const both[] = {&first, &second};
+    ForParts(target.Vertices().size(),
+             [&](std::size_t begin, std::size_t end) { MoveRange(both, vertices, begin, end); });
 }
 
 }  // namespace
@@ -84,9 +92,9 @@ void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target) {
         return;
     }
     Vertex* const vertices = target.MutableVertices().data();
-    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) vertices[i] = Moved(m, vertices[i]);
-    });
+    const MatrixTransfer* const once[] = {&m};
+    ForParts(target.Vertices().size(),
+             [&](std::size_t begin, std::size_t end) { MoveRange(once, vertices, begin, end); });
 }
 
 void SettleDrift(Scene& target) {
