@@ -26,18 +26,13 @@ void PaintTriangles() {
     const HGDIOBJ oldBrush = SelectObject(hdc, brush);
 
     POINT treugolnic[3];
-    WindowPoint corners[3];
     const Vertex* vertices = scene.Vertices().data();
     const std::size_t whole = static_cast<std::size_t>(scene.TriangleCount()) * 3;
     for (std::size_t i = 0; i < whole; i += 3) {
-        if (!MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin, corners)) {
-            continue;
+        if (MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin,
+                                treugolnic)) {
+            Polygon(hdc, treugolnic, 3);
         }
-        for (int k = 0; k < 3; ++k) {
-            treugolnic[k].x = corners[k].x;
-            treugolnic[k].y = corners[k].y;
-        }
-        Polygon(hdc, treugolnic, 3);
     }
 
     SelectObject(hdc, oldPen);
