@@ -153,8 +153,9 @@ template <int kLanes>
 [[gnu::always_inline]] inline std::size_t MoveAll(const MatrixTransfer* const* m, int count,
                                                   Vertex* vertices, std::size_t begin,
                                                   std::size_t end) {
-    return count == 2 ? MoveGroups<kLanes, 2>(m, vertices, begin, end)
-                      : MoveGroups<kLanes, 1>(m, vertices, begin, end);
+    if (count == 1) return MoveGroups<kLanes, 1>(m, vertices, begin, end);
+    if (count == 2) return MoveGroups<kLanes, 2>(m, vertices, begin, end);
+    return begin;
 }
 
 #if defined(__x86_64__) && defined(__linux__)

@@ -10,8 +10,9 @@
 #include "geometry/matrix_transfer.h"
 #include "scene/scene_model.h"
 
-// Moves the vertices [begin, end) through m[0], ..., m[count - 1] (count 1 or 2), in that order,
-// in groups of several, and returns where the groups ended: the vertices from there on, fewer
-// than a group, are left to the caller. Returns begin where the compiler offers no vectors.
+// Moves the vertices [begin, end) through m[0], ..., m[count - 1], in that order, in groups of
+// several, and returns where the groups ended: the vertices from there on, fewer than a group,
+// are left to the caller. Returns begin where the compiler offers no vectors, and for a count
+// other than 1 or 2.
 std::size_t MoveInLanes(const MatrixTransfer* const* m, int count, Vertex* vertices,
                         std::size_t begin, std::size_t end);
