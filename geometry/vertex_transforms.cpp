@@ -112,9 +112,14 @@ void MoveAll(const Owed& owed, Scene& target, std::size_t from) {
 
 }  // namespace
 
+bool PainterSettles(const Scene& target) {
+    return target.Vertices().size() >= kVerticesSettledAsRead &&
+           parallel::SharedWorkerPool().Threads() <= 2;
+}
+
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target) {
     if (target.TurnOwed()) SettleDrift(target);
-    if (target.Vertices().size() >= kVerticesSettledAsRead) {
+    if (PainterSettles(target)) {
         target.OweTurn(m);
         return;
     }

@@ -21,16 +21,19 @@ inline constexpr double TURN_ANGLE = 0.03;
 // depends on its own old coordinates alone, so parts of the list are rewritten side by side on
 // the worker pool and no second list is needed. A drift step the scene owes is applied to each
 // vertex first, in the same pass: the bits are those of the two transforms one after the other.
-// On a model of kVerticesSettledAsRead vertices or more the pass is owed instead, like the
-// drift step, and made by whoever reads the vertices next (SettleThrough, SettleDrift).
+// Where PainterSettles the pass is owed instead, like the drift step, and made by whoever
+// reads the vertices next (SettleThrough, SettleDrift).
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target = scene);
 
-// From this many vertices on (a model of more triangles than the painter's batches hold), the
-// pool draws each batch while the painter records the next and then waits for it: the painter
-// then writes a transform into the vertices a stretch at a time as it reads them, on its own
-// thread, in time it would spend waiting, instead of the pool doing it in a pass before the
-// paint.
+// From this many vertices on (a model of more triangles than the painter's batches hold), a
+// pool of two threads draws each batch on its worker while the painter records the next one,
+// and the painter then waits for it: there the painter writes a transform into the vertices a
+// stretch at a time as it reads them, in time it would spend waiting, instead of the pool in a
+// pass before the paint. With more threads the batches are drawn sooner than the painter
+// records them, and the pool's pass is quicker (measured at 1e7 triangles on 15 threads: a key
+// press 79 ms with the pass, 139 ms without).
 inline constexpr std::size_t kVerticesSettledAsRead = std::size_t{3} << 20;
+bool PainterSettles(const Scene& target);
 
 // Writes whatever the scene owes (a drift step, a large model's transform) into its vertices,
 // in one pass on the pool; call before reading them all at once.

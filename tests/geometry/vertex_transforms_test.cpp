@@ -1,5 +1,7 @@
 #include "geometry/vertex_transforms.h"
 
+#include "parallel/worker_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -342,9 +344,11 @@ TEST(DriftStep, AStepOwedAndMadeInTheNextPassGivesTheBitsOfEachStepAtOnce) {
         0);
 }
 
-// A model too large for one paint batch: a key's transform is owed, and written by the painter
-// a stretch at a time as it reads (or at once by the next pass); whenever it is written, and
-// whatever comes between, every vertex ends on the bits of each step applied at once.
+// A model too large for one paint batch: with a pool of two threads a key's transform is owed,
+// and written by the painter a stretch at a time as it reads (or at once by the next pass);
+// whenever it is written, and whatever comes between, every vertex ends on the bits of each step
+// applied at once. With more threads the pass is made at once: the same bits. (ctest runs this
+// with two threads too, GeometryWithTwoThreads.)
 TEST(DriftStep, ALargeModelsOwedTransformWrittenInStretchesGivesTheBitsOfEachStepAtOnce) {
     const Vertex atFirst{400.0, -300.0, 250.0};
     const double c = std::cos(TURN_ANGLE);
@@ -376,7 +380,8 @@ TEST(DriftStep, ALargeModelsOwedTransformWrittenInStretchesGivesTheBitsOfEachSte
     applyNow(drift);
     TurnLeft(viewer);
     applyNow(left);
-    EXPECT_TRUE(viewer.TurnOwed());
+    EXPECT_EQ(viewer.TurnOwed(), parallel::SharedWorkerPool().Threads() <= 2);
+    EXPECT_EQ(viewer.TurnOwed(), PainterSettles(viewer));
     expectSame(0);
     expectSame(count - 1);
     // The painter's stretches, of any length; the vertices on both sides of the last one.
