@@ -67,9 +67,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_PAINT:
         if (viewerFlags.pictureReady()) {
-            // The drift the last paint took is written into the vertices before they are drawn,
-            // unless a key's transform has written it already, in the same pass as its own.
-            SettleDrift(scene);
+            // The painter writes what the vertices are owed (the drift the last paint took,
+            // and a large model's transform) as it reads them, unless a key's transform has
+            // written it already, in the same pass as its own.
             PaintTriangles();
             DriftStep(scene);
         } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/vertex_lanes.h"
 #include "parallel/worker_pool.h"
 
 namespace {
@@ -18,19 +19,20 @@ std::size_t PartsFor(std::size_t count) {
         4 * static_cast<std::size_t>(parallel::SharedWorkerPool().Threads()));
 }
 
-// Calls work(begin, end) over consecutive parts of [0, count), on the worker pool when there is
+// Calls work(begin, end) over consecutive parts of [from, to), on the worker pool when there is
 // enough to share.
 template <typename Work>
-void ForParts(std::size_t count, Work&& work) {
+void ForParts(std::size_t from, std::size_t to, Work&& work) {
     parallel::WorkerPool& pool = parallel::SharedWorkerPool();
+    const std::size_t count = to - from;
     const std::size_t parts = PartsFor(count);
     if (parts <= 1) {
-        work(std::size_t{0}, count);
+        work(from, to);
         return;
     }
     pool.Run(static_cast<int>(parts), [&](int part) {
         const auto p = static_cast<std::size_t>(part);
-        work(count * p / parts, count * (p + 1) / parts);
+        work(from + count * p / parts, from + count * (p + 1) / parts);
     });
 }
 
@@ -64,43 +66,102 @@ Vertex Moved(const MatrixTransfer& m, const Vertex& v) {
     return moved;
 }
 
-// Every vertex through `first` and then `second`, in one pass.
-void ApplyTwice(const MatrixTransfer& first, const MatrixTransfer& second, Scene& target) {
+// The vertices [begin, end) each through m[0], ..., m[count - 1], in order.
+void MoveRange(const MatrixTransfer* const* m, int count, Vertex* vertices, std::size_t begin,
+               std::size_t end) {
+    for (std::size_t i = MoveInLanes(m, count, vertices, begin, end); i < end; ++i) {
+        for (int k = 0; k < count; ++k) vertices[i] = Moved(*m[k], vertices[i]);
+    }
+}
+
+// What the scene owes its vertices from SettledCount() on: the drift step, then the transform,
+// as the matrices to take each vertex through in that order.
+struct Owed {
+    MatrixTransfer matrices[3];
+    const MatrixTransfer* order[3];
+    int count = 0;
+    void Add(const MatrixTransfer& m) {
+        matrices[count] = m;
+        order[count] = &matrices[count];
+        ++count;
+    }
+};
+
+Owed OwedBy(const Scene& target) {
+    Owed owed;
+    if (target.DriftOwed()) {
+        const Vertex& step = target.OwedDrift();
+        owed.Add(Translation(step.x, step.y, step.z));
+    }
+    if (target.TurnOwed()) owed.Add(target.OwedTurn());
+    return owed;
+}
+
+void ClearOwed(Scene& target) {
+    target.ClearOwedDrift();
+    target.ClearOwedTurn();
+}
+
+// The vertices from `from` on through the matrices, in one pass on the pool.
+void MoveAll(const Owed& owed, Scene& target, std::size_t from) {
     Vertex* const vertices = target.MutableVertices().data();
-    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            vertices[i] = Moved(second, Moved(first, vertices[i]));
-        }
+    ForParts(from, target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
+        MoveRange(owed.order, owed.count, vertices, begin, end);
     });
 }
 
 }  // namespace
 
+bool PainterSettles(const Scene& target) {
+    return target.Vertices().size() >= kVerticesSettledAsRead &&
+           parallel::SharedWorkerPool().Threads() <= 2;
+}
+
 void ApplyMatrixTransfer(const MatrixTransfer& m, Scene& target) {
-    if (target.DriftOwed()) {
-        const Vertex& step = target.OwedDrift();
-        target.ClearOwedDrift();
-        ApplyTwice(Translation(step.x, step.y, step.z), m, target);
+    if (target.TurnOwed()) SettleDrift(target);
+    if (PainterSettles(target)) {
+        target.OweTurn(m);
         return;
     }
-    Vertex* const vertices = target.MutableVertices().data();
-    ForParts(target.Vertices().size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) vertices[i] = Moved(m, vertices[i]);
-    });
+    Owed owed = OwedBy(target);
+    ClearOwed(target);
+    owed.Add(m);
+    MoveAll(owed, target, 0);
 }
 
 void SettleDrift(Scene& target) {
-    if (!target.DriftOwed()) return;
-    const Vertex step = target.OwedDrift();
-    target.ClearOwedDrift();
-    ApplyMatrixTransfer(Translation(step.x, step.y, step.z), target);
+    const Owed owed = OwedBy(target);
+    if (owed.count == 0) return;
+    const std::size_t from = target.SettledCount();
+    ClearOwed(target);
+    MoveAll(owed, target, from);
+}
+
+void SettleThrough(Scene& target, std::size_t end) {
+    if (!target.TurnOwed()) {
+        // No transform since the last paint, at most a drift step: one pass on the pool.
+        SettleDrift(target);
+        return;
+    }
+    const std::size_t count = target.Vertices().size();
+    const std::size_t from = target.SettledCount();
+    end = std::min(end, count);
+    if (end <= from) return;
+    const Owed owed = OwedBy(target);
+    MoveRange(owed.order, owed.count, target.MutableVertices().data(), from, end);
+    if (end == count) {
+        ClearOwed(target);
+    } else {
+        target.SetSettledCount(end);
+    }
 }
 
 Vertex SettledVertex(const Scene& target, int i) {
-    const Vertex& v = target.At(i);
-    if (!target.DriftOwed()) return v;
-    const Vertex& step = target.OwedDrift();
-    return Moved(Translation(step.x, step.y, step.z), v);
+    Vertex v = target.At(i);
+    if (static_cast<std::size_t>(i) < target.SettledCount()) return v;
+    const Owed owed = OwedBy(target);
+    for (int k = 0; k < owed.count; ++k) v = Moved(*owed.order[k], v);
+    return v;
 }
 
 void TurnLeft(Scene& target) {
@@ -167,7 +228,7 @@ void DriftStep(Scene& target) {
     if (dx == 0.0 && dy == 0.0 && dz == 0.0) {
         return;
     }
-    if (target.DriftOwed()) {
+    if (target.DriftOwed() || target.TurnOwed()) {
         ApplyMatrixTransfer(Translation(dx, dy, dz), target);
         return;
     }

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/app_state.h"
+#include "geometry/vertex_transforms.h"
 #include "render/window_mapping.h"
 #include "scene/scene_model.h"
 
@@ -12,6 +14,9 @@ namespace {
 
 // One record for the whole run, reused by every paint.
 PAINTSTRUCT ps;
+
+// Vertices written at a time: still in the cache when their triangles are read.
+constexpr std::size_t kSettledStretch = 3 * 4096;
 
 }  // namespace
 
@@ -26,19 +31,22 @@ void PaintTriangles() {
     const HGDIOBJ oldBrush = SelectObject(hdc, brush);
 
     POINT treugolnic[3];
-    WindowPoint corners[3];
     const Vertex* vertices = scene.Vertices().data();
     const std::size_t whole = static_cast<std::size_t>(scene.TriangleCount()) * 3;
+    // What the scene still owes its vertices is written a stretch ahead of the triangles read.
+    std::size_t settled = 0;
     for (std::size_t i = 0; i < whole; i += 3) {
-        if (!MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin, corners)) {
-            continue;
+        if (i == settled) {
+            settled = std::min(whole, i + kSettledStretch);
+            SettleThrough(scene, settled);
         }
-        for (int k = 0; k < 3; ++k) {
-            treugolnic[k].x = corners[k].x;
-            treugolnic[k].y = corners[k].y;
+        if (MapTriangleToWindow(vertices[i], vertices[i + 1], vertices[i + 2], origin,
+                                treugolnic)) {
+            Polygon(hdc, treugolnic, 3);
         }
-        Polygon(hdc, treugolnic, 3);
     }
+    // The vertices of no triangle, after the last.
+    SettleThrough(scene, scene.Vertices().size());
 
     SelectObject(hdc, oldPen);
     SelectObject(hdc, oldBrush);

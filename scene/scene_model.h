@@ -3,6 +3,7 @@
 // a trailing group of one or two vertices belongs to no triangle.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,11 +70,31 @@ public:
     }
     void ClearOwedDrift() { driftOwed_ = false; }
 
+    // A transform taken but not yet written into the vertices from SettledCount() on (those
+    // before it have it, and the owed drift step, already): the reader writes it a stretch at
+    // a time as it comes to them (geometry/vertex_transforms.h). Rows as MatrixTransfer's.
+    using OwedMatrix = std::array<std::array<double, 4>, 4>;
+    bool TurnOwed() const { return turnOwed_; }
+    const OwedMatrix& OwedTurn() const { return owedTurn_; }
+    void OweTurn(const OwedMatrix& m) {
+        owedTurn_ = m;
+        turnOwed_ = true;
+    }
+    std::size_t SettledCount() const { return settled_; }
+    void SetSettledCount(std::size_t count) { settled_ = count; }
+    void ClearOwedTurn() {
+        turnOwed_ = false;
+        settled_ = 0;
+    }
+
 private:
     VertexList vertices_;
     Vertex atFirst_;
     Vertex owedDrift_{0.0, 0.0, 0.0};
     bool driftOwed_ = false;
+    OwedMatrix owedTurn_{};
+    bool turnOwed_ = false;
+    std::size_t settled_ = 0;
 };
 
 // The process's scene, defined with the other globals in their construction order.

@@ -155,6 +155,13 @@ void BM_FirstTransformAfterLoad(benchmark::State& state) {
 void BM_TurnLeft(benchmark::State& state) { RunTransform(state, TurnLeft); }
 void BM_ZoomIn(benchmark::State& state) { RunTransform(state, ZoomIn); }
 void BM_DriftStep(benchmark::State& state) { RunTransform(state, DriftStep); }
+// A key press as the viewer makes it: the turn and the drift its last repaint owes, one pass.
+void BM_TurnLeftAfterRepaint(benchmark::State& state) {
+    RunTransform(state, [](Scene& s) {
+        DriftStep(s);
+        TurnLeft(s);
+    });
+}
 
 }  // namespace
 
@@ -165,5 +172,6 @@ BENCHMARK(BM_FirstTransformAfterLoad)
 BENCHMARK(BM_TurnLeft)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriftStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnLeftAfterRepaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

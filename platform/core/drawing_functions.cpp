@@ -29,9 +29,25 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { return System().Gdi().Select(h
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) { return System().Gdi().Delete(ho) ? TRUE : FALSE; }
 
-BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
-    platform::DeviceContext* dc = System().Gdi().Dc(hdc);
+namespace {
+
+BOOL PolygonIn(platform::DeviceContext* dc, const POINT* apt, int cpt) {
     if (!dc || !apt || cpt < 2) return FALSE;
     if (dc->surface) dc->surface->Polygon(apt, cpt, dc->penStyle, dc->brushColor);
     return TRUE;
+}
+
+[[gnu::noinline]] BOOL PolygonLookingUp(HDC hdc, const POINT* apt, int cpt) {
+    return PolygonIn(System().Gdi().Dc(hdc), apt, cpt);
+}
+
+}  // namespace
+
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+    // A paint calls Polygon on one context for every triangle: that context, the one found last,
+    // is taken without a call that would make each of these calls save registers.
+    if (platform::WindowSystem* system = platform::g_currentSystem) {
+        if (platform::DeviceContext* dc = system->Gdi().LastDc(hdc)) return PolygonIn(dc, apt, cpt);
+    }
+    return PolygonLookingUp(hdc, apt, cpt);
 }

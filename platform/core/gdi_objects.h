@@ -37,8 +37,12 @@ public:
     const COLORREF* Brush(HGDIOBJ handle) const;
     DeviceContext* Dc(HGDIOBJ handle) {
         // A paint calls Polygon on one context many times over.
-        if (handle != nullptr && HandleValue(handle) == lastDcValue_) return lastDc_;
+        if (DeviceContext* last = LastDc(handle)) return last;
         return FindDc(handle);
+    }
+    // The context found last if it is this one, else null (it may still be in the table).
+    DeviceContext* LastDc(HGDIOBJ handle) const {
+        return handle != nullptr && HandleValue(handle) == lastDcValue_ ? lastDc_ : nullptr;
     }
 
     // The object it replaces, or nullptr when the context or the object is not valid.

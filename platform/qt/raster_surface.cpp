@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -27,6 +28,18 @@ inline std::int32_t ReadAlone(const LONG& coordinate) {
     std::int32_t value = coordinate;
     asm("" : "+r"(value));  // keeps the compiler from merging the reads
     return value;
+}
+
+// A caller's POINT as the rasterizer's Point, written with one 8-byte store: the batch reads each
+// point whole, and a read can be served from one earlier write only, not from the two halves
+// (or the part of a wider write) the compiler would otherwise make of it; waiting on that cost
+// more than the rest of a triangle's Polygon call.
+inline void TakeCorner(const POINT& from, raster::Point& to) {
+    std::uint64_t bits = static_cast<std::uint32_t>(ReadAlone(from.x)) |
+                         std::uint64_t{static_cast<std::uint32_t>(ReadAlone(from.y))} << 32;
+    asm("" : "+r"(bits));  // keeps the compiler from packing the corners into wider writes
+    static_assert(sizeof to == sizeof bits);
+    std::memcpy(&to, &bits, sizeof bits);
 }
 
 }  // namespace
@@ -110,9 +123,10 @@ void RasterSurface::Polygon(const POINT* points, int count, const PenStyle& pen,
     // the batch, whose image was found fit for the rasterizer when the batch began.
     if (count == 3 && pipeline_.Recording() && pen.width == lastPen_.width &&
         pen.color == lastPen_.color && brush == lastBrush_) {
-        const raster::Point corners[3] = {{ReadAlone(points[0].x), ReadAlone(points[0].y)},
-                                          {ReadAlone(points[1].x), ReadAlone(points[1].y)},
-                                          {ReadAlone(points[2].x), ReadAlone(points[2].y)}};
+        raster::Point corners[3];
+        TakeCorner(points[0], corners[0]);
+        TakeCorner(points[1], corners[1]);
+        TakeCorner(points[2], corners[2]);
         if (pipeline_.AddTriangle(corners)) return;
     }
     AddPolygon(points, count, pen, brush);

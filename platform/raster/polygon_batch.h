@@ -57,9 +57,11 @@ public:
     // The same as Add(points, 3, pen, brush) with the pen and brush of the polygon added last,
     // quicker when that one was a triangle too; false, recording nothing, in an empty batch.
     bool AddTriangle(const Point* points) {
-        Point* room;
+        // Nearly every call finds room without growing: that way makes no call, so a caller
+        // that inlines it need not save its registers for it.
         if (!runs_.empty() && runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
-            (room = points_.Extend(3)) != nullptr) {
+            points_.capacity() - points_.size() >= 3) {
+            Point* const room = points_.Extend(3);
             StreamPoint(room, points[0]);
             StreamPoint(room + 1, points[1]);
             StreamPoint(room + 2, points[2]);
@@ -67,9 +69,22 @@ public:
             ++polygons_;
             return true;
         }
-        if (runs_.empty()) return false;
-        const Style style = styles_[runs_.back().style];
-        return Add(points, 3, style.pen, style.brush);
+        return [this](const Point* corners) __attribute__((noinline, cold)) {
+            Point* room;
+            if (!runs_.empty() && runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
+                (room = points_.Extend(3)) != nullptr) {
+                StreamPoint(room, corners[0]);
+                StreamPoint(room + 1, corners[1]);
+                StreamPoint(room + 2, corners[2]);
+                ++runs_.back().count;
+                ++polygons_;
+                return true;
+            }
+            if (runs_.empty()) return false;
+            const Style style = styles_[runs_.back().style];
+            return Add(corners, 3, style.pen, style.brush);
+        }
+        (points);
     }
     // Makes the points AddTriangle wrote visible to other threads: call on the recording
     // thread before another thread reads the batch. Render and ListBands call it themselves.

@@ -1,5 +1,7 @@
 #include "geometry/vertex_transforms.h"
 
+#include "parallel/worker_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -340,6 +342,74 @@ TEST(DriftStep, AStepOwedAndMadeInTheNextPassGivesTheBitsOfEachStepAtOnce) {
     EXPECT_EQ(
         std::memcmp(viewer.Vertices().data(), expected.data(), expected.size() * sizeof(Vertex)),
         0);
+}
+
+// A model too large for one paint batch: with a pool of two threads a key's transform is owed,
+// and written by the painter a stretch at a time as it reads (or at once by the next pass);
+// whenever it is written, and whatever comes between, every vertex ends on the bits of each step
+// applied at once. With more threads the pass is made at once: the same bits. (ctest runs this
+// with two threads too, GeometryWithTwoThreads.)
+TEST(DriftStep, ALargeModelsOwedTransformWrittenInStretchesGivesTheBitsOfEachStepAtOnce) {
+    const Vertex atFirst{400.0, -300.0, 250.0};
+    const double c = std::cos(TURN_ANGLE);
+    const double sn = std::sin(TURN_ANGLE);
+    const MatrixTransfer left{{{c, sn, 0, 0}, {-sn, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const MatrixTransfer zoomIn{{{1.001, 0, 0, 0}, {0, 1.001, 0, 0}, {0, 0, 1, 3}, {0, 0, 0, 1}}};
+    const MatrixTransfer drift{{{1, 0, 0, -1.0 / atFirst.x},
+                                {0, 1, 0, -1.0 / atFirst.y},
+                                {0, 0, 1, -1.0 / atFirst.z},
+                                {0, 0, 0, 1}}};
+    const std::size_t count = kVerticesSettledAsRead + 5;
+    Scene viewer;
+    viewer.Reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        viewer.Append({static_cast<double>(i % 1999) * 0.37 - 300.0,
+                       200.0 - static_cast<double>(i % 3001) * 0.61, static_cast<double>(i % 977)});
+    }
+    viewer.SetAtFirst(atFirst);
+    VertexList expected = viewer.Vertices();
+    const auto applyNow = [&expected](const MatrixTransfer& m) {
+        for (Vertex& v : expected) v = OneByOne(m, v);
+    };
+    const auto expectSame = [&](std::size_t i) {
+        SCOPED_TRACE(i);
+        ExpectSameBits(SettledVertex(viewer, static_cast<int>(i)), expected[i]);
+    };
+    // A repaint's drift, then a key: both owed, nothing written yet.
+    DriftStep(viewer);
+    applyNow(drift);
+    TurnLeft(viewer);
+    applyNow(left);
+    EXPECT_EQ(viewer.TurnOwed(), parallel::SharedWorkerPool().Threads() <= 2);
+    EXPECT_EQ(viewer.TurnOwed(), PainterSettles(viewer));
+    expectSame(0);
+    expectSame(count - 1);
+    // The painter's stretches, of any length; the vertices on both sides of the last one.
+    for (const std::size_t end :
+         {std::size_t{1}, std::size_t{4096}, std::size_t{4095}, std::size_t{1} << 20, count - 3}) {
+        SettleThrough(viewer, end);
+        expectSame(end - 1);
+        expectSame(end);
+    }
+    // Another key before the painter came to the end: the rest is written first.
+    ZoomIn(viewer);
+    applyNow(zoomIn);
+    expectSame(count - 4);
+    SettleThrough(viewer, 12345);
+    // A drift step while a transform is owed comes after it.
+    DriftStep(viewer);
+    applyNow(drift);
+    SettleThrough(viewer, count);
+    EXPECT_FALSE(viewer.TurnOwed());
+    EXPECT_FALSE(viewer.DriftOwed());
+    EXPECT_EQ(std::memcmp(viewer.Vertices().data(), expected.data(), count * sizeof(Vertex)), 0);
+    // A pass over all of it writes what is owed just the same.
+    TurnLeft(viewer);
+    applyNow(left);
+    SettleThrough(viewer, 777);
+    SettleDrift(viewer);
+    EXPECT_FALSE(viewer.TurnOwed());
+    EXPECT_EQ(std::memcmp(viewer.Vertices().data(), expected.data(), count * sizeof(Vertex)), 0);
 }
 
 // The Windows build (32-bit) and the Linux build (64-bit) compute the same bits: with x87
