@@ -295,8 +295,8 @@ void RasterSurface::StartFaultingIn() {
     // harmless.
     faultIn_ = [this, room = batch_.PointRoom()](int part) {
         if (!faultingEnds_.load(std::memory_order_relaxed)) {
-            raster::PlainBuffer<raster::Point>::FaultIn(room, static_cast<std::size_t>(part),
-                                                        kParts);
+            platform::GrowableBuffer<raster::Point>::FaultIn(room, static_cast<std::size_t>(part),
+                                                             kParts);
         }
     };
     parallel::SharedWorkerPool().Start(kParts, faultIn_);
