@@ -13,6 +13,10 @@
 
 // Enough for every text, the terminating zero included ("-1.8e+308").
 inline constexpr std::size_t COORDINATE_TEXT_SIZE = 10;
+// Room to write a text the quickest way, in whole words: a table's slot for one coordinate.
+// There the whole numbers from -1024 to 1023, most of a loaded table, are copied from texts
+// made once.
+inline constexpr std::size_t COORDINATE_SLOT_SIZE = 16;
 
 // Writes the zero-terminated text into szTEMP, which holds at least 100 bytes.
 void FormatCoordinate(double value, char* szTEMP);
