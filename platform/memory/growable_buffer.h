@@ -57,7 +57,6 @@ public:
     // it holds, when memory runs out.
     bool Reserve(std::size_t count) {
         if (count <= capacity_) return true;
-        constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max() / sizeof(T);
         if (count > kMost) return false;
         const std::size_t grown = capacity_ > kMost / 3 * 2 ? kMost : capacity_ + capacity_ / 2;
         const std::size_t wanted = count > grown ? count : (grown < 16 ? 16 : grown);
@@ -86,7 +85,9 @@ public:
     // Room for `count` more values at the end, counted as held, for the caller to write; null,
     // with nothing added, when memory runs out.
     T* Extend(std::size_t count) {
-        if (count > capacity_ - size_ && !Reserve(size_ + count)) return nullptr;
+        if (count > capacity_ - size_ && (count > kMost - size_ || !Reserve(size_ + count))) {
+            return nullptr;
+        }
         T* room = data_ + size_;
         size_ += count;
         MapAheadOfSize();
@@ -114,6 +115,9 @@ public:
     }
 
 private:
+    // The most values a block can hold: no object is larger than the largest pointer difference.
+    static constexpr std::size_t kMost =
+        static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T);
     // A buffer that maps ahead maps this much of its room at a time: at most this much is
     // resident before it is used.
     static constexpr std::size_t kMapStep = std::size_t{1} << 20;
