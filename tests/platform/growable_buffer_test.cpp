@@ -51,45 +51,64 @@ TEST(PopulatePages, ChangesNoByte) {
     EXPECT_EQ(bytes, before);
 }
 
-// Fresh pages, mapped but never touched, then brought in by FaultIn in parts that do not fall on
-// page boundaries: none is left out where two parts meet, nor at the end.
+// Pages mapped but never touched, so that none is in memory until something brings it in.
+class FreshPages {
+public:
+    explicit FreshPages(std::size_t pages)
+        : pageBytes_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          pages_(pages),
+          block_(mmap(nullptr, pages * pageBytes_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+    ~FreshPages() {
+        if (block_ != MAP_FAILED) munmap(block_, pages_ * pageBytes_);
+    }
+    bool Mapped() const { return block_ != MAP_FAILED; }
+    char* Begin() const { return static_cast<char*>(block_); }
+    std::size_t PageBytes() const { return pageBytes_; }
+    std::size_t Bytes() const { return pages_ * pageBytes_; }
+    // Which pages are in memory, one flag each.
+    std::vector<bool> Resident() const {
+        std::vector<unsigned char> in(pages_);
+        std::vector<bool> resident(pages_);
+        if (mincore(block_, Bytes(), in.data()) != 0) return resident;
+        for (std::size_t p = 0; p < pages_; ++p) resident[p] = (in[p] & 1) != 0;
+        return resident;
+    }
+
+private:
+    std::size_t pageBytes_;
+    std::size_t pages_;
+    void* block_;
+};
+
+// A room brought in by FaultIn in parts that do not fall on page boundaries: no page is left out
+// where two parts meet, nor at the end.
 TEST(GrowableBuffer, FaultInByPartsBringsInEveryPage) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t pages = 96;
-    void* block =
-        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(block, MAP_FAILED);
-    char* const begin = static_cast<char*>(block);
-    if (!platform::PopulatePages(begin, begin + page)) {
-        munmap(block, pages * page);
+    FreshPages room(96);
+    ASSERT_TRUE(room.Mapped());
+    if (!platform::PopulatePages(room.Begin(), room.Begin() + room.PageBytes())) {
         GTEST_SKIP() << "this system maps no pages in one call";
     }
     using Buffer = GrowableBuffer<char>;
-    const Buffer::Room room{reinterpret_cast<std::uintptr_t>(begin), pages * page};
     constexpr std::size_t kParts = 7;
-    for (std::size_t part = 0; part < kParts; ++part) Buffer::FaultIn(room, part, kParts);
-    std::vector<unsigned char> resident(pages);
-    ASSERT_EQ(mincore(block, pages * page, resident.data()), 0);
-    for (std::size_t p = 0; p < pages; ++p) EXPECT_TRUE(resident[p] & 1) << "page " << p;
-    munmap(block, pages * page);
+    for (std::size_t part = 0; part < kParts; ++part) {
+        Buffer::FaultIn(Buffer::Room{reinterpret_cast<std::uintptr_t>(room.Begin()), room.Bytes()},
+                        part, kParts);
+    }
+    const std::vector<bool> resident = room.Resident();
+    for (std::size_t p = 0; p < resident.size(); ++p) EXPECT_TRUE(resident[p]) << "page " << p;
 }
 
 // Every page that begins in the range comes in, by the one call or by a write to each; the page
 // the range begins inside may be in use and is left alone.
 TEST(FaultInPages, BringsInEveryPageThatBeginsInTheRange) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t pages = 40;
-    void* block =
-        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(block, MAP_FAILED);
-    char* const begin = static_cast<char*>(block);
-    // From inside the first page to inside the last: the first is not brought in, the last is.
-    platform::FaultInPages(begin + 100, begin + (pages - 1) * page + 100);
-    std::vector<unsigned char> resident(pages);
-    ASSERT_EQ(mincore(block, pages * page, resident.data()), 0);
-    EXPECT_FALSE(resident[0] & 1);
-    for (std::size_t p = 1; p < pages; ++p) EXPECT_TRUE(resident[p] & 1) << "page " << p;
-    munmap(block, pages * page);
+    FreshPages room(40);
+    ASSERT_TRUE(room.Mapped());
+    platform::FaultInPages(room.Begin() + 100,
+                           room.Begin() + room.Bytes() - room.PageBytes() + 100);
+    const std::vector<bool> resident = room.Resident();
+    EXPECT_FALSE(resident[0]);
+    for (std::size_t p = 1; p < resident.size(); ++p) EXPECT_TRUE(resident[p]) << "page " << p;
 }
 
 }  // namespace
