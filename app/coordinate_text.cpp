@@ -187,42 +187,28 @@ char* WriteAnyText(char* p, double value) {
     return p;
 }
 
-// Loaded coordinates are whole numbers, nearly all of them near zero: their texts are made
-// once, by the conversion above, and then copied whole, terminator and all, which saves most
-// of a large table's fill.
-constexpr int kTabledWholes = 1024;  // from -kTabledWholes to kTabledWholes - 1
-
-struct WholeText {
-    char bytes[kTextRoom];  // the text and its terminator; the last byte holds the length
-};
-
-const WholeText* TabledWholeTexts() {
-    static const std::array<WholeText, 2 * kTabledWholes> table = [] {
-        std::array<WholeText, 2 * kTabledWholes> texts{};
-        for (int n = -kTabledWholes; n < kTabledWholes; ++n) {
-            char* const text = texts[n + kTabledWholes].bytes;
-            text[kTextRoom - 1] = static_cast<char>(WriteAnyText(text, n) - text);
-        }
-        return texts;
-    }();
-    return table.data();
-}
-
 // WriteAnyText's result, into at least kTextRoom bytes (the ones after the terminator may
 // change too); returns the text's length.
 std::size_t WriteText(char* p, double value) {
-    if (value >= -kTabledWholes && value < kTabledWholes) {
-        const int whole = static_cast<int>(value);
-        if (whole == value) {
-            const WholeText& tabled = TabledWholeTexts()[whole + kTabledWholes];
-            std::memcpy(p, tabled.bytes, kTextRoom);
-            return static_cast<std::size_t>(tabled.bytes[kTextRoom - 1]);
-        }
+    if (WholeCoordinateTexts::Get().Copy(value, p)) {
+        return static_cast<unsigned char>(p[WholeCoordinateTexts::kLengthAt]);
     }
     return static_cast<std::size_t>(WriteAnyText(p, value) - p);
 }
 
 }  // namespace
+
+WholeCoordinateTexts::WholeCoordinateTexts() : texts_{} {
+    for (int n = 1 - kPast; n < kPast; ++n) {
+        char* const text = texts_[n + kPast - 1];
+        text[kLengthAt] = static_cast<char>(WriteAnyText(text, n) - text);
+    }
+}
+
+const WholeCoordinateTexts& WholeCoordinateTexts::Get() {
+    static const WholeCoordinateTexts texts;
+    return texts;
+}
 
 std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
     // Straight into a buffer with room for the whole-word copies, so that nothing written in

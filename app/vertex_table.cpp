@@ -42,12 +42,14 @@ constexpr int kStepRows = kRingRows / 2;
 
 // The texts of rows [first, first + rows), each cell in a slot of its own.
 void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
+    const WholeCoordinateTexts& wholes = WholeCoordinateTexts::Get();
     for (int r = 0; r < rows; ++r) {
         const Vertex* corners = vertices + static_cast<std::size_t>(first + r) * 3;
         char* row = texts + static_cast<std::size_t>(r) * kRowText;
         for (int column = 0; column < kColumnCount; ++column) {
-            FormatCoordinate(Coordinate(corners[column / 3], column % 3),
-                             row + static_cast<std::size_t>(column) * kCellSlot, kCellSlot);
+            const double value = Coordinate(corners[column / 3], column % 3);
+            char* const slot = row + static_cast<std::size_t>(column) * kCellSlot;
+            if (!wholes.Copy(value, slot)) FormatCoordinate(value, slot, kCellSlot);
         }
     }
 }
