@@ -143,7 +143,11 @@ private:
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    std::size_t mapped_ = 0;  // with kMappedAhead, values below this have their pages mapped
+    // With kMappedAhead, the values below this count have their pages mapped; a buffer of the
+    // other kind keeps no count, and is no larger than its three words.
+    struct NoCount {};
+    [[no_unique_address]] std::conditional_t<kPaging == Paging::kMappedAhead, std::size_t, NoCount>
+        mapped_{};
 };
 
 }  // namespace platform
