@@ -27,7 +27,7 @@ add_subdirectory(scene)
 add_subdirectory(geometry)
 add_subdirectory(render)
 add_subdirectory(app)
-foreach(target veltrano_page_faulting veltrano_scene veltrano_geometry veltrano_coordinate_text)
+foreach(target veltrano_memory veltrano_scene veltrano_geometry veltrano_coordinate_text)
   target_compile_options(${target} PRIVATE -Werror)
 endforeach()
 

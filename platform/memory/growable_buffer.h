@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +20,12 @@
 namespace platform {
 
 enum class Paging { kAsWritten, kMappedAhead };
+
+// The growth rule of every buffer: `block` of `capacity` values of `valueBytes` bytes grown by
+// half again at least, to room for `held` + `more` values; false, the block as it was, when
+// that many values could not be held or memory runs out.
+bool GrowBlock(void*& block, std::size_t& capacity, std::size_t held, std::size_t more,
+               std::size_t valueBytes);
 
 template <typename T, Paging kPaging = Paging::kAsWritten>
 class GrowableBuffer {
@@ -55,17 +60,7 @@ public:
 
     // Room for at least `count` values, growing by half again at least; false, keeping what
     // it holds, when memory runs out.
-    bool Reserve(std::size_t count) {
-        if (count <= capacity_) return true;
-        if (count > kMost) return false;
-        const std::size_t grown = capacity_ > kMost / 3 * 2 ? kMost : capacity_ + capacity_ / 2;
-        const std::size_t wanted = count > grown ? count : (grown < 16 ? 16 : grown);
-        void* moved = std::realloc(data_, wanted * sizeof(T));
-        if (moved == nullptr) return false;
-        data_ = static_cast<T*>(moved);
-        capacity_ = wanted;
-        return true;
-    }
+    bool Reserve(std::size_t count) { return count <= capacity_ || GrowBy(0, count); }
     // Sets the size; the capacity must already hold it.
     void SetSize(std::size_t count) {
         size_ = count;
@@ -76,18 +71,17 @@ public:
     void Clear() { size_ = 0; }
     // Appends `count` values, or returns false with nothing appended.
     bool Append(const T* values, std::size_t count) {
-        T* room = Extend(count);
-        if (room == nullptr) return false;
-        for (std::size_t i = 0; i < count; ++i) room[i] = values[i];
+        if (count > capacity_ - size_ && !GrowBy(size_, count)) return false;
+        for (std::size_t i = 0; i < count; ++i) data_[size_ + i] = values[i];
+        size_ += count;
+        MapAheadOfSize();
         return true;
     }
     bool PushBack(const T& value) { return Append(&value, 1); }
     // Room for `count` more values at the end, counted as held, for the caller to write; null,
     // with nothing added, when memory runs out.
     T* Extend(std::size_t count) {
-        if (count > capacity_ - size_ && (count > kMost - size_ || !Reserve(size_ + count))) {
-            return nullptr;
-        }
+        if (count > capacity_ - size_ && !GrowBy(size_, count)) return nullptr;
         T* room = data_ + size_;
         size_ += count;
         MapAheadOfSize();
@@ -115,9 +109,14 @@ public:
     }
 
 private:
-    // The most values a block can hold: no object is larger than the largest pointer difference.
-    static constexpr std::size_t kMost =
-        static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T);
+    // Room for `more` values past the first `held`; the growth itself stays out of the callers'
+    // way, in growable_buffer.cpp, since they add a few values at a time.
+    bool GrowBy(std::size_t held, std::size_t more) {
+        void* block = data_;
+        if (!GrowBlock(block, capacity_, held, more, sizeof(T))) return false;
+        data_ = static_cast<T*>(block);
+        return true;
+    }
     // A buffer that maps ahead maps this much of its room at a time: at most this much is
     // resident before it is used.
     static constexpr std::size_t kMapStep = std::size_t{1} << 20;
