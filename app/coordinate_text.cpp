@@ -163,45 +163,11 @@ char* WriteMagnitude(char* p, double a) {
     return p;
 }
 
-// Loaded coordinates are whole numbers, nearly all of them small: their texts are made once,
-// by the conversion above, and then copied, which saves most of a large table's fill.
-constexpr int kTabledWholes = 1024;
+// Writes the text and its terminator from p on, into at least kTextRoom bytes; returns the
+// terminator.
+constexpr std::size_t kTextRoom = COORDINATE_SLOT_SIZE;
 
-struct WholeText {
-    char text[8];  // without a terminator; the longest, "9.9e+002", fills it
-    std::uint8_t length;
-};
-
-const WholeText* SmallWholeTexts() {
-    static const std::array<WholeText, kTabledWholes> table = [] {
-        std::array<WholeText, kTabledWholes> texts{};
-        for (int n = 0; n < kTabledWholes; ++n) {
-            char text[16] = {};
-            const char* end = WriteMagnitude(text, static_cast<double>(n));
-            texts[n].length = static_cast<std::uint8_t>(end - text);
-            std::memcpy(texts[n].text, text, sizeof texts[n].text);
-        }
-        return texts;
-    }();
-    return table.data();
-}
-
-char* WriteAnyMagnitude(char* p, double a) {
-    if (a < kTabledWholes) {
-        const int n = static_cast<int>(a);
-        if (n == a) {
-            const WholeText& entry = SmallWholeTexts()[n];
-            std::memcpy(p, entry.text, sizeof entry.text);
-            return p + entry.length;
-        }
-    }
-    return WriteMagnitude(p, a);
-}
-
-// Writes the text and its terminator from p on, into at least kTextRoom bytes; returns the terminator.
-constexpr std::size_t kTextRoom = 16;
-
-char* WriteText(char* p, double value) {
+char* WriteAnyText(char* p, double value) {
     if (std::isnan(value)) {
         std::memcpy(p, "nan", 3);
         p += 3;
@@ -214,23 +180,42 @@ char* WriteText(char* p, double value) {
             std::memcpy(p, "inf", 3);
             p += 3;
         } else {
-            p = WriteAnyMagnitude(p, a);
+            p = WriteMagnitude(p, a);
         }
     }
     *p = '\0';
     return p;
 }
 
+// WriteAnyText's result, into at least kTextRoom bytes (the ones after the terminator may
+// change too); returns the text's length.
+std::size_t WriteText(char* p, double value) {
+    if (WholeCoordinateTexts::Get().Copy(value, p)) {
+        return static_cast<unsigned char>(p[WholeCoordinateTexts::kLengthAt]);
+    }
+    return static_cast<std::size_t>(WriteAnyText(p, value) - p);
+}
+
 }  // namespace
+
+WholeCoordinateTexts::WholeCoordinateTexts() : texts_{} {
+    for (int n = 1 - kPast; n < kPast; ++n) {
+        char* const text = texts_[n + kPast - 1];
+        text[kLengthAt] = static_cast<char>(WriteAnyText(text, n) - text);
+    }
+}
+
+const WholeCoordinateTexts& WholeCoordinateTexts::Get() {
+    static const WholeCoordinateTexts texts;
+    return texts;
+}
 
 std::size_t FormatCoordinate(double value, char* out, std::size_t capacity) {
     // Straight into a buffer with room for the whole-word copies, so that nothing written in
     // pieces is read back at once as a whole, which would stall the copy.
-    if (capacity >= kTextRoom) {
-        return static_cast<std::size_t>(WriteText(out, value) - out);
-    }
+    if (capacity >= kTextRoom) return WriteText(out, value);
     char text[kTextRoom];
-    const std::size_t length = static_cast<std::size_t>(WriteText(text, value) - text);
+    const std::size_t length = WriteText(text, value);
     if (length < capacity) {
         std::memcpy(out, text, length + 1);
         return length;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -31,7 +30,7 @@ char* const kHeaders[kColumnCount] = {szHeaderX, szHeaderY, szHeaderZ, szHeaderX
 double Coordinate(const Vertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // A cell's slot: room for the formatter to write whole words, which is quicker than exact fits.
-constexpr std::size_t kCellSlot = 16;
+constexpr std::size_t kCellSlot = COORDINATE_SLOT_SIZE;
 constexpr std::size_t kRowText = kColumnCount * kCellSlot;
 // Rows one task formats.
 constexpr int kPieceRows = 2048;
@@ -41,39 +40,16 @@ constexpr int kPieceRows = 2048;
 constexpr int kRingRows = 32 * kPieceRows;
 constexpr int kStepRows = kRingRows / 2;
 
-// The texts of the whole numbers near zero, which most coordinates of a table are, formatted
-// once: such a coordinate's slot is copied from here instead of formatted again.
-class WholeNumberTexts {
-public:
-    WholeNumberTexts() {
-        for (int i = 0; i < kCount; ++i) FormatCoordinate(kLowest + i, texts_[i], kCellSlot);
-    }
-    void Write(double value, char* slot) const {
-        if (value >= kLowest && value < kLowest + kCount) {
-            const int whole = static_cast<int>(value);
-            if (whole == value) {
-                std::memcpy(slot, texts_[whole - kLowest], kCellSlot);
-                return;
-            }
-        }
-        FormatCoordinate(value, slot, kCellSlot);
-    }
-
-private:
-    static constexpr int kLowest = -1024;
-    static constexpr int kCount = 2048;
-    char texts_[kCount][kCellSlot];
-};
-
 // The texts of rows [first, first + rows), each cell in a slot of its own.
 void FormatRows(const Vertex* vertices, int first, int rows, char* texts) {
-    static const WholeNumberTexts wholeNumbers;
+    const WholeCoordinateTexts& wholes = WholeCoordinateTexts::Get();
     for (int r = 0; r < rows; ++r) {
         const Vertex* corners = vertices + static_cast<std::size_t>(first + r) * 3;
         char* row = texts + static_cast<std::size_t>(r) * kRowText;
         for (int column = 0; column < kColumnCount; ++column) {
-            wholeNumbers.Write(Coordinate(corners[column / 3], column % 3),
-                               row + static_cast<std::size_t>(column) * kCellSlot);
+            const double value = Coordinate(corners[column / 3], column % 3);
+            char* const slot = row + static_cast<std::size_t>(column) * kCellSlot;
+            if (!wholes.Copy(value, slot)) FormatCoordinate(value, slot, kCellSlot);
         }
     }
 }

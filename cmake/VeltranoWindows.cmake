@@ -1,7 +1,8 @@
 # The Windows build: the same app/, render/, scene/ and geometry/ sources as the Linux viewer,
 # compiled by mingw-w64 against the system's own headers and linked to USER32, GDI32, COMCTL32
-# and COMDLG32. None of platform/ is built and Qt is not needed. The logic tests and the
-# end-to-end test of veltrano.exe run under Wine.
+# and COMDLG32. Of platform/ only the page helper the scene reader uses (platform/memory) is
+# built, and Qt is not needed. The logic tests and the end-to-end test of veltrano.exe run
+# under Wine.
 enable_language(RC)
 
 # SSE2 arithmetic, so that the transforms give the same bits as the 64-bit Linux build (x87
@@ -21,11 +22,12 @@ function(veltrano_windows_strict target)
 endfunction()
 
 add_subdirectory(parallel)
+add_subdirectory(platform/memory)
 add_subdirectory(scene)
 add_subdirectory(geometry)
 add_subdirectory(render)
 add_subdirectory(app)
-foreach(target veltrano_scene veltrano_geometry veltrano_coordinate_text)
+foreach(target veltrano_memory veltrano_scene veltrano_geometry veltrano_coordinate_text)
   target_compile_options(${target} PRIVATE -Werror)
 endforeach()
 

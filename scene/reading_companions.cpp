@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "scene/model_pages.h"
+#include "platform/memory/page_faulting.h"
 #include "scene/scene_file.h"
 
 ReadAhead::ReadAhead(SceneFile& file, char* block, char* spare, std::size_t blockSize,
@@ -65,5 +65,5 @@ int FaultAhead::Plan(std::size_t) {
 void FaultAhead::Task(int index) {
     const std::size_t begin = static_cast<std::size_t>(index) * kPieceBytes;
     const std::size_t end = std::min(bytes_, begin + kPieceBytes);
-    FaultInPages(from_ + begin, from_ + end);
+    platform::FaultInPages(from_ + begin, from_ + end);
 }

@@ -56,7 +56,7 @@ bool CellTable::InsertRow(int row) {
 }
 
 void CellTable::DeleteAllRows() {
-    cells_ = PodBuffer<std::uint8_t>();
+    cells_ = TableBuffer<std::uint8_t>();
     texts_ = TextPool();
     width_ = 1;
     rows_ = 0;

@@ -11,7 +11,6 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/listview/pod_buffer.h"
 #include "platform/listview/text_pool.h"
 
 namespace platform {
@@ -156,7 +155,7 @@ private:
     // Cells wide enough for the number; false when memory runs out, the cells as they were.
     bool WidenFor(std::uint32_t number);
 
-    PodBuffer<std::uint8_t> cells_;  // CellCount() cells of width_ bytes each
+    TableBuffer<std::uint8_t> cells_;  // CellCount() cells of width_ bytes each
     TextPool texts_;
     int width_ = 1;
     int rows_ = 0;

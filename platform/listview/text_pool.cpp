@@ -168,7 +168,7 @@ bool TextPool::Reserve(std::size_t length) {
 bool TextPool::GrowIndex() {
     std::size_t size = index_.size() < kSmallestIndex ? kSmallestIndex : 2 * index_.size();
     while (size < kIndexSpread * Count()) size *= 2;
-    PodBuffer<Slot> grown;
+    TableBuffer<Slot> grown;
     if (!grown.Reserve(size)) return false;
     std::memset(static_cast<void*>(grown.data()), 0, size * sizeof(Slot));
     grown.SetSize(size);
@@ -252,7 +252,7 @@ std::string_view TextPool::Text(std::uint32_t number) const {
 }
 
 void TextPool::Compact() {
-    PodBuffer<char> packed;
+    TableBuffer<char> packed;
     if (!packed.Reserve(arena_.size() - abandoned_)) return;
     packed[0] = 0;
     std::size_t used = 1;

@@ -14,9 +14,14 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/listview/pod_buffer.h"
+#include "platform/memory/growable_buffer.h"
 
 namespace platform {
+
+// The list view's tables grow a row or a text at a time to millions of them: their room is
+// mapped a megabyte ahead of their size instead of a fault at each page.
+template <typename T>
+using TableBuffer = GrowableBuffer<T, Paging::kMappedAhead>;
 
 // A text of at most kShortText bytes packed into two words with its length, so that it can be
 // looked up and compared without touching the stored bytes; the table's texts are all short.
@@ -158,14 +163,14 @@ private:
     // Takes a text no cell uses any more out of the index and gives its number back.
     void Drop(std::uint32_t number);
 
-    PodBuffer<char> arena_;             // length-prefixed records
-    PodBuffer<std::uint32_t> offsets_;  // per number: its record in the arena
-    PodBuffer<std::uint32_t> users_;    // per number: cells that use it
-    PodBuffer<std::uint32_t> hashes_;   // per number: its text's hash
-    PodBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
-    PodBuffer<Slot> index_;             // open addressing, a quarter full at most
-    std::size_t abandoned_ = 0;         // arena bytes of dropped texts
-    int homeShift_ = kHashBits;         // kHashBits - log2 of the index's size
+    TableBuffer<char> arena_;             // length-prefixed records
+    TableBuffer<std::uint32_t> offsets_;  // per number: its record in the arena
+    TableBuffer<std::uint32_t> users_;    // per number: cells that use it
+    TableBuffer<std::uint32_t> hashes_;   // per number: its text's hash
+    TableBuffer<std::uint32_t> free_;     // numbers of dropped texts, to be given again
+    TableBuffer<Slot> index_;             // open addressing, a quarter full at most
+    std::size_t abandoned_ = 0;           // arena bytes of dropped texts
+    int homeShift_ = kHashBits;           // kHashBits - log2 of the index's size
 };
 
 }  // namespace platform

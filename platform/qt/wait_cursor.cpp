@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 
+// Set and called on the GUI thread alone.
+void (*cursorWatcher)(bool waiting) = nullptr;
+
 // Qt queues the cursor change on its X connection; nothing sends it before the loop runs again.
 // The connection's library is already loaded by Qt's X plugin, so it is looked up, not linked.
 void FlushX11() {
@@ -33,6 +36,9 @@ void ShowWaitCursorNow(bool waiting) {
             QGuiApplication::restoreOverrideCursor();
     }
     FlushX11();
+    if (cursorWatcher != nullptr) cursorWatcher(waiting);
 }
+
+void WatchWaitCursor(void (*watcher)(bool waiting)) { cursorWatcher = watcher; }
 
 }  // namespace platform

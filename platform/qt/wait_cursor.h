@@ -8,4 +8,8 @@ namespace platform {
 // Shows the wait cursor (true) or the windows' own cursors (false) over every window.
 void ShowWaitCursorNow(bool waiting);
 
+// For the program's own tests, which cannot look at the cursor while a load holds the GUI
+// thread: `watcher` is called on that thread at each change, once it is made (null: none).
+void WatchWaitCursor(void (*watcher)(bool waiting));
+
 }  // namespace platform

@@ -38,14 +38,14 @@ void BandTasks::StartBands(PolygonBatch& batch, const Surface& surface,
     parallel::SharedWorkerPool().Start(tasks, drawBand_);
 }
 
-void BandTasks::StartFaultingIn(PlainBuffer<Point>::Room room, int parts) {
+void BandTasks::StartFaultingIn(platform::GrowableBuffer<Point>::Room room, int parts) {
     faultingEnds_.store(false, std::memory_order_relaxed);
     // The room as it is now: should the batch outgrow it, bringing in the old place is
     // harmless.
     faultIn_ = [this, room, parts](int part) {
         if (!faultingEnds_.load(std::memory_order_relaxed)) {
-            PlainBuffer<Point>::FaultIn(room, static_cast<std::size_t>(part),
-                                        static_cast<std::size_t>(parts));
+            platform::GrowableBuffer<Point>::FaultIn(room, static_cast<std::size_t>(part),
+                                                     static_cast<std::size_t>(parts));
         }
     };
     parallel::SharedWorkerPool().Start(parts, faultIn_);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/raster/layer.h"
-#include "platform/raster/plain_buffer.h"
+#include "platform/memory/growable_buffer.h"
 #include "platform/raster/polygon_batch.h"
 #include "platform/raster/raster_types.h"
 
@@ -33,7 +33,7 @@ public:
     void StartBands(PolygonBatch& batch, const Surface& surface, const std::vector<Rect>& clip,
                     const std::vector<int>& edges, Coverage* drawn = nullptr);
     // Brings in `room`, in `parts` tasks of the pool, while this thread records into it.
-    void StartFaultingIn(PlainBuffer<Point>::Room room, int parts);
+    void StartFaultingIn(platform::GrowableBuffer<Point>::Room room, int parts);
     // Waits until every task started has ended; a faulting in not yet under way is left.
     void Finish();
     // When the last of the bands started last ended, once Finish returned; false when their

@@ -38,7 +38,7 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/raster/plain_buffer.h"
+#include "platform/memory/growable_buffer.h"
 #include "platform/raster/raster_types.h"
 
 namespace raster {
@@ -95,9 +95,9 @@ public:
     }
     // Room for so many points, so a large batch grows without being copied.
     void Reserve(std::size_t points);
-    // Where the room for points lies, to be brought in by PlainBuffer's FaultIn while
+    // Where the room for points lies, to be brought in by GrowableBuffer::FaultIn while
     // polygons are added on another thread: fresh room then costs the recording no faults.
-    PlainBuffer<Point>::Room PointRoom() const { return points_.Storage(); }
+    platform::GrowableBuffer<Point>::Room PointRoom() const { return points_.Storage(); }
 
     // Draws every recorded polygon, writing only inside the union of the clip rectangles
     // (clipCount == 0 writes nothing). bands <= 1 draws on the calling thread alone; more are
@@ -163,16 +163,16 @@ private:
                   Coverage* drawn) const;
     void DrawInto(SpanWriter& out, int band) const;
 
-    PlainBuffer<Point> points_;
-    PlainBuffer<Run> runs_;
-    PlainBuffer<Style> styles_;
+    platform::GrowableBuffer<Point> points_;
+    platform::GrowableBuffer<Run> runs_;
+    platform::GrowableBuffer<Style> styles_;
     std::size_t polygons_ = 0;
 
     // The last ListBands: each band's list is in parts, one per task that wrote it, each part
     // the first points of its polygons in the order added. Band b, part p starts at
     // listed_[b * listedFor_ + listedFor_ * p / listedParts_] and holds
     // listedCounts_[b * listedParts_ + p].
-    PlainBuffer<std::uint32_t> listed_;
+    platform::GrowableBuffer<std::uint32_t> listed_;
     std::vector<std::uint32_t> listedCounts_;
     std::vector<int> listedEdges_;
     std::size_t listedFor_ = 0;  // the polygons there were

@@ -15,17 +15,17 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "app/app_state.h"
 #include "geometry/vertex_transforms.h"
+#include "platform/qt/wait_cursor.h"
 #include "scene/scene_model.h"
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_steps.h"
@@ -332,40 +332,40 @@ bool FileIsOpen(const std::string& path) {
     return open;
 }
 
-// A watcher looks on from another thread while the loop stands still: whenever the file is open,
-// the cursor must be the wait cursor. Afterwards the windows have their own arrow again.
+// The cursor's changes as the GUI thread makes them, each with what the load had done by then.
+struct CursorChange {
+    bool waiting;
+    bool fileOpen;
+    int vertices;
+};
+std::vector<CursorChange> cursorChanges;  // on the GUI thread alone
+std::string loadedPath;
+
+void NoteCursorChange(bool waiting) {
+    cursorChanges.push_back({waiting, FileIsOpen(loadedPath), scene.Count()});
+}
+
+// The wait cursor comes before the file is opened and goes only once it is read and closed, so
+// it shows whenever the file is open; afterwards the windows have their own arrow again.
 [[noreturn]] void WaitCursorDuringALongLoad() {
-    const std::string path = TriangleFile(300'000);
-    struct Watch {
-        std::atomic<bool> stop{false};
-        std::atomic<int> openSamples{0};
-        std::atomic<int> otherCursorSamples{0};
-        std::thread thread;
-    };
-    auto watch = std::make_shared<Watch>();
+    loadedPath = TriangleFile(300'000);
     UserScript script;
-    ChooseFile(script, path, [watch, path] {
-        watch->thread = std::thread([watch, path] {
-            while (!watch->stop) {
-                if (FileIsOpen(path)) {
-                    ++watch->openSamples;
-                    const QCursor* cursor = QGuiApplication::overrideCursor();
-                    if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) {
-                        ++watch->otherCursorSamples;
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    });
+    ChooseFile(script, loadedPath, [] { platform::WatchWaitCursor(NoteCursorChange); });
     ExpectTheTriangleDrawn(script);
-    script.Do("the wait cursor during the load, the arrow after it", [watch] {
-        watch->stop = true;
-        watch->thread.join();
-        Check(watch->openSamples > 0, "the watcher saw the load");
-        Check(watch->otherCursorSamples == 0, std::to_string(watch->otherCursorSamples) + " of " +
-                                                  std::to_string(watch->openSamples) +
-                                                  " looks during the load saw another cursor");
+    script.Do("the wait cursor from before the load to after it", [] {
+        platform::WatchWaitCursor(nullptr);
+        Check(cursorChanges.size() == 2,
+              std::to_string(cursorChanges.size()) + " cursor changes instead of two");
+        if (cursorChanges.size() == 2) {
+            const CursorChange& shown = cursorChanges[0];
+            const CursorChange& gone = cursorChanges[1];
+            Check(shown.waiting && !shown.fileOpen && shown.vertices == 0,
+                  "the wait cursor came once the load had begun (" +
+                      std::to_string(shown.vertices) + " vertices read)");
+            Check(!gone.waiting && !gone.fileOpen && gone.vertices == 900'000,
+                  "the arrow came back before the file was read and closed (" +
+                      std::to_string(gone.vertices) + " vertices read)");
+        }
         Check(QGuiApplication::overrideCursor() == nullptr, "the windows' own cursors are back");
         Check(e2e::MainWindow()->cursor().shape() == Qt::ArrowCursor, "the arrow");
     });

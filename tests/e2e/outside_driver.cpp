@@ -37,7 +37,6 @@ void Xdotool(const std::string& arguments) {
     bool ok = false;
     Shell("xdotool " + arguments, &ok);
     EXPECT_TRUE(ok) << "xdotool " << arguments;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
 bool Screenshot::Load(const std::string& path) {

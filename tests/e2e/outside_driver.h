@@ -15,7 +15,9 @@ namespace outside {
 // Runs a shell command and gives its standard output; ok is false when it failed.
 std::string Shell(const std::string& command, bool* ok = nullptr);
 
-// xdotool with these arguments, then a pause for the viewer to take what it did.
+// xdotool with these arguments. It returns once the X server has taken what it sent (xdotool
+// ends its connection with a round trip), so the events are queued for their windows in order;
+// that the viewer has handled them is for the caller to wait for.
 void Xdotool(const std::string& arguments);
 
 // A screenshot in binary PPM, 8 bits a channel.

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,226 +35,6 @@ namespace {
 
 using outside::Shell;
 using outside::Xdotool;
-
-// The first window with exactly this title, waiting for it to appear.
-std::string WaitForWindow(const std::string& title) {
-    const std::string id = Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" +
-                                 title + "\\$\" | head -1");
-    return id.substr(0, id.find('\n'));
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry WindowGeometry(const std::string& id) {
-    Geometry g;
-    const std::string text = Shell("xdotool getwindowgeometry --shell " + id);
-    std::sscanf(text.c_str() + text.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y,
-                &g.width, &g.height);
-    return g;
-}
-
-// Opens the control dialog from the menu "Файл" (its first item, "Загрузка..."), presses Load
-// with Enter (the default button) and types the path into the file dialog; gives the control
-// dialog's window, empty when a window did not come.
-std::string TypePathIntoFileDialog(const std::string& main, const std::string& path) {
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Return");
-    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
-    if (dialog.empty()) {
-        return "";
-    }
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Return");
-    const std::string files = WaitForWindow("Open");
-    if (files.empty()) {
-        return "";
-    }
-    Xdotool("windowfocus --sync " + files);
-    Xdotool("type --delay 20 '" + path + "'");
-    return dialog;
-}
-
-// Enter in the file dialog; a completer list still open takes the first one.
-void ConfirmFileDialog(const std::function<bool()>& loading) {
-    Xdotool("key Return");
-    if (!loading() && !Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
-        Xdotool("key Return");
-    }
-}
-
-// Loads the file through the GUI, then closes the control dialog with Escape, which uncovers
-// the picture, and gives the main window the focus; false when a window did not come.
-bool LoadAndUncover(const std::string& main, const std::string& path) {
-    const std::string dialog = TypePathIntoFileDialog(main, path);
-    if (dialog.empty()) return false;
-    ConfirmFileDialog([] { return false; });
-    Xdotool("windowfocus --sync " + dialog);
-    Xdotool("key Escape");
-    Xdotool("windowfocus --sync " + main);
-    return true;
-}
-
-// Takes a screenshot and judges the main window's picture of `model` turned by `angle`, leaving
-// out the pixels within `skip` of the origin; the client area starts below the menu bar, at the
-// first white row at the window's left edge. False when no screenshot could be taken.
-bool LookAtClientArea(const std::string& main, const std::string& shot, const double (&model)[3][2],
-                      double angle, outside::PictureLook& seen, int skip = 0) {
-    bool ok = false;
-    Shell("import -window root -depth 8 ppm:" + shot, &ok);
-    outside::Screenshot screen;
-    if (!ok || !screen.Load(shot)) return false;
-    const Geometry g = WindowGeometry(main);
-    int clientTop = g.y;
-    while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
-        ++clientTop;
-    }
-    if (clientTop >= g.y + 100) {
-        seen = {};
-        seen.wrong = "no client area found";
-        return true;
-    }
-    const int originX = g.x + screen.width / 4, originY = clientTop + screen.height / 4;
-    const outside::Rect hidden{originX - skip, originY - skip, originX + skip + 1,
-                               originY + skip + 1};
-    seen = outside::LookAtPicture(screen, g.x, clientTop, g.width, g.y + g.height - clientTop,
-                                  model, angle, skip > 0 ? hidden : outside::Rect{});
-    return true;
-}
-
-// The viewer repaints in its own time: looks again until the picture shows `model` turned by
-// `angle` (and `done` agrees), for up to ten seconds; gives the last look, and false when no
-// screenshot could be taken.
-bool WaitForTurnedPicture(const std::string& main, const std::string& shot,
-                          const double (&model)[3][2], double angle, outside::PictureLook& seen,
-                          int skip = 0,
-                          const std::function<bool(const outside::PictureLook&)>& done = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        const bool looked = LookAtClientArea(main, shot, model, angle, seen, skip);
-        if (looked && seen.wrong.empty() && seen.inside > 1000 && (!done || done(seen))) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return looked;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
-// Chooses "Выход", the menu's last item; true when the viewer then ends with code 0.
-bool QuitFromMenu(const std::string& main, outside::ViewerProcess& viewer, int* status) {
-    Xdotool("mousemove --window " + main + " 20 10 click 1");
-    Xdotool("key Down Down Return");
-    return viewer.EndsWithCodeZero(status);
-}
-
-// A whole session with HOME and the XDG folders in an empty folder, which stays empty: the
-// viewer keeps no state, and neither does its file dialog.
-TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
-    const testing_support::TempFolder folder("veltrano-x");
-    const std::string scenePath = folder.File("scene.txt");
-    std::ofstream(scenePath) << outside::TriangleScene();
-    const testing_support::TempFolder home("veltrano-x-home");
-    const std::string h = home.Path().string();
-
-    outside::ViewerProcess viewer(outside::HomeVariables(h));
-    ASSERT_GT(viewer.Pid(), 0);
-
-    const std::string main = WaitForWindow("Veltrano");
-    ASSERT_FALSE(main.empty());
-    // The class of the window is the application id, as the desktop entry is named.
-    EXPECT_NE(Shell("xprop -id " + main + " WM_CLASS").find("\"io.github.veltrano.Veltrano\""),
-              std::string::npos);
-    // Escape closes the dialog, which uncovers the picture.
-    ASSERT_TRUE(LoadAndUncover(main, scenePath));
-    // F10 selects the menu bar and Escape leaves it: the arrows then turn the picture again.
-    Xdotool("key F10 Escape");
-    constexpr int kLeftPresses = 5;
-    for (int i = 0; i < kLeftPresses; ++i) {
-        Xdotool("key Left");
-    }
-    Xdotool("key Right");  // bound to nothing
-
-    outside::PictureLook seen;
-    ASSERT_TRUE(WaitForTurnedPicture(
-        main, folder.File("screen.ppm"), outside::kTriangle, 0.03 * kLeftPresses, seen, 0,
-        [](const outside::PictureLook& s) { return s.uncovered > 50; }))
-        << "no screenshot";
-    EXPECT_EQ(seen.wrong, "");
-    EXPECT_GT(seen.inside, 1000);
-    EXPECT_GT(seen.outside, 1000);
-    EXPECT_GT(seen.uncovered, 50) << "the turn left white where the triangle was before it";
-
-    // "Выход", the menu's last item, ends the viewer with code 0.
-    int status = -1;
-    EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << "status " << status;
-    std::string found;
-    EXPECT_TRUE(outside::FolderIsEmpty(h, &found)) << "the session wrote " << found;
-}
-
-// Whatever threads and address space the system gives, the viewer shows its window, loads and
-// paints, and ends as asked. Qt itself needs four threads to paint (the main one, its X reader,
-// its session-bus thread and one thread of its pool); fewer than that, and Qt's own fills wait
-// for a thread that never comes. An address space of 256 MB is less than the viewer reserved
-// before any file was chosen, when it started a thread per core with the system's stacks.
-TEST(ViewerOnXServer, StartsLoadsAndPaintsWithTheThreadsAndMemoryItCanHave) {
-#if defined(VELTRANO_THREAD_LIMIT)
-    const std::string limit = VELTRANO_THREAD_LIMIT;
-#else
-    GTEST_SKIP() << "the library that refuses threads is not built with the sanitizers";
-    const std::string limit;
-#endif
-    struct Scarcity {
-        const char* name;
-        std::vector<std::pair<std::string, std::string>> environment;
-        rlim_t addressSpace;
-    };
-    const Scarcity cases[] = {
-        {"no thread beyond Qt's own",
-         {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "4"}},
-         RLIM_INFINITY},
-        {"two workers", {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "6"}}, RLIM_INFINITY},
-        {"256 MB of address space", {}, rlim_t{256} << 20},
-    };
-    const testing_support::TempFolder folder("veltrano-x-scarce");
-    const std::string scenePath = folder.File("scene.txt");
-    std::ofstream(scenePath) << outside::TriangleScene();
-    for (const Scarcity& c : cases) {
-        outside::ViewerProcess viewer(c.environment, c.addressSpace);
-        ASSERT_GT(viewer.Pid(), 0) << c.name;
-        const std::string main = WaitForWindow("Veltrano");
-        if (main.empty()) {
-            ADD_FAILURE() << c.name << ": no window";
-            continue;
-        }
-        if (!LoadAndUncover(main, scenePath)) {
-            ADD_FAILURE() << c.name << ": the dialogs did not come";
-            continue;
-        }
-        outside::PictureLook seen;
-        ASSERT_TRUE(
-            WaitForTurnedPicture(main, folder.File("screen.ppm"), outside::kTriangle, 0, seen))
-            << c.name << ": no screenshot";
-        EXPECT_EQ(seen.wrong, "") << c.name;
-        EXPECT_GT(seen.inside, 1000) << c.name;
-        int status = -1;
-        EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << c.name << ": status " << status;
-    }
-}
-
-// The viewer's CPU time so far, in clock ticks; -1 when it cannot be read.
-long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind(')');
-    if (end == std::string::npos) return -1;
-    long utime = -1, stime = -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;
-    fields >> utime >> stime;
-    return utime < 0 || stime < 0 ? -1 : utime + stime;
-}
 
 // Asks a window whether its program still answers, as a window manager does with
 // _NET_WM_PING; the answer comes to the root window, which this connection watches.
@@ -306,6 +87,272 @@ private:
     Atom ping_;
 };
 
+// Drives the viewer with xdotool, each step once the viewer has taken the one before: a ping
+// sent to its main window after xdotool's events is answered only once the viewer has handled
+// every event that came before it.
+class Driver {
+public:
+    explicit Driver(const std::string& main)
+        : display_(XOpenDisplay(nullptr)),
+          main_(main),
+          pinger_(display_ != nullptr ? std::make_unique<Pinger>(display_, std::stoul(main))
+                                      : nullptr) {}
+    ~Driver() {
+        pinger_.reset();
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    const std::string& Main() const { return main_; }
+    // xdotool, then up to ten seconds for the viewer to take what it did, or for `instead` to
+    // hold (a viewer stopped on purpose answers nothing).
+    void Do(const std::string& arguments, const std::function<bool()>& instead = {}) {
+        Xdotool(arguments);
+        ASSERT_NE(pinger_, nullptr) << "no connection to the X server";
+        const long stamp = ++stamp_;
+        pinger_->Send(stamp);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pinger_->Answered(stamp, std::chrono::milliseconds(20))) {
+            if (instead && instead()) return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the viewer did not take xdotool " << arguments;
+                return;
+            }
+        }
+    }
+
+private:
+    Display* display_;
+    std::string main_;
+    std::unique_ptr<Pinger> pinger_;
+    // Apart from the stamps of any other pinger of the test.
+    long stamp_ = 1L << 30;
+};
+
+// The first window with exactly this title, waiting for it to appear.
+std::string WaitForWindow(const std::string& title) {
+    const std::string id = Shell("timeout 20 xdotool search --sync --onlyvisible --name \"^" +
+                                 title + "\\$\" | head -1");
+    return id.substr(0, id.find('\n'));
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const std::string& id) {
+    Geometry g;
+    const std::string text = Shell("xdotool getwindowgeometry --shell " + id);
+    std::sscanf(text.c_str() + text.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y,
+                &g.width, &g.height);
+    return g;
+}
+
+// Opens the control dialog from the menu "Файл" (its first item, "Загрузка..."), presses Load
+// with Enter (the default button) and types the path into the file dialog; gives the control
+// dialog's window, empty when a window did not come.
+std::string TypePathIntoFileDialog(Driver& driver, const std::string& path) {
+    driver.Do("mousemove --window " + driver.Main() + " 20 10 click 1");
+    driver.Do("key Down Return");
+    const std::string dialog = WaitForWindow("I'll be back\\.\\.\\.");
+    if (dialog.empty()) {
+        return "";
+    }
+    driver.Do("windowfocus --sync " + dialog);
+    driver.Do("key Return");
+    const std::string files = WaitForWindow("Open");
+    if (files.empty()) {
+        return "";
+    }
+    driver.Do("windowfocus --sync " + files);
+    driver.Do("type --delay 20 '" + path + "'");
+    return dialog;
+}
+
+// Enter in the file dialog; a completer list still open takes the first one.
+void ConfirmFileDialog(Driver& driver, const std::function<bool()>& loading) {
+    driver.Do("key Return", loading);
+    if (!loading() && !Shell("xdotool search --onlyvisible --name '^Open$'").empty()) {
+        driver.Do("key Return", loading);
+    }
+}
+
+// Loads the file through the GUI, then closes the control dialog with Escape, which uncovers
+// the picture, and gives the main window the focus; false when a window did not come.
+bool LoadAndUncover(Driver& driver, const std::string& path) {
+    const std::string dialog = TypePathIntoFileDialog(driver, path);
+    if (dialog.empty()) return false;
+    ConfirmFileDialog(driver, [] { return false; });
+    driver.Do("windowfocus --sync " + dialog);
+    driver.Do("key Escape");
+    driver.Do("windowfocus --sync " + driver.Main());
+    return true;
+}
+
+// Takes a screenshot and judges the main window's picture of `model` turned by `angle`, leaving
+// out the pixels within `skip` of the origin; the client area starts below the menu bar, at the
+// first white row at the window's left edge. False when no screenshot could be taken.
+bool LookAtClientArea(const std::string& main, const std::string& shot, const double (&model)[3][2],
+                      double angle, outside::PictureLook& seen, int skip = 0) {
+    bool ok = false;
+    Shell("import -window root -depth 8 ppm:" + shot, &ok);
+    outside::Screenshot screen;
+    if (!ok || !screen.Load(shot)) return false;
+    const Geometry g = WindowGeometry(main);
+    int clientTop = g.y;
+    while (clientTop < g.y + 100 && screen.Pixel(g.x + 3, clientTop) != 0xFFFFFF) {
+        ++clientTop;
+    }
+    if (clientTop >= g.y + 100) {
+        seen = {};
+        seen.wrong = "no client area found";
+        return true;
+    }
+    const int originX = g.x + screen.width / 4, originY = clientTop + screen.height / 4;
+    const outside::Rect hidden{originX - skip, originY - skip, originX + skip + 1,
+                               originY + skip + 1};
+    seen = outside::LookAtPicture(screen, g.x, clientTop, g.width, g.y + g.height - clientTop,
+                                  model, angle, skip > 0 ? hidden : outside::Rect{});
+    return true;
+}
+
+// The viewer repaints in its own time: looks again until the picture shows `model` turned by
+// `angle` (and `done` agrees), for up to ten seconds; gives the last look, and false when no
+// screenshot could be taken.
+bool WaitForTurnedPicture(const std::string& main, const std::string& shot,
+                          const double (&model)[3][2], double angle, outside::PictureLook& seen,
+                          int skip = 0,
+                          const std::function<bool(const outside::PictureLook&)>& done = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const bool looked = LookAtClientArea(main, shot, model, angle, seen, skip);
+        if (looked && seen.wrong.empty() && seen.inside > 1000 && (!done || done(seen))) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return looked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// Chooses "Выход", the menu's last item; true when the viewer then ends with code 0.
+bool QuitFromMenu(Driver& driver, outside::ViewerProcess& viewer, int* status) {
+    driver.Do("mousemove --window " + driver.Main() + " 20 10 click 1");
+    // The viewer ends on it, and answers no more pings.
+    Xdotool("key Down Down Return");
+    return viewer.EndsWithCodeZero(status);
+}
+
+// A whole session with HOME and the XDG folders in an empty folder, which stays empty: the
+// viewer keeps no state, and neither does its file dialog.
+TEST(ViewerOnXServer, LoadsThroughTheMenuAndTurnsWithTheKeys) {
+    const testing_support::TempFolder folder("veltrano-x");
+    const std::string scenePath = folder.File("scene.txt");
+    std::ofstream(scenePath) << outside::TriangleScene();
+    const testing_support::TempFolder home("veltrano-x-home");
+    const std::string h = home.Path().string();
+
+    outside::ViewerProcess viewer(outside::HomeVariables(h));
+    ASSERT_GT(viewer.Pid(), 0);
+
+    const std::string main = WaitForWindow("Veltrano");
+    ASSERT_FALSE(main.empty());
+    // The class of the window is the application id, as the desktop entry is named.
+    EXPECT_NE(Shell("xprop -id " + main + " WM_CLASS").find("\"io.github.veltrano.Veltrano\""),
+              std::string::npos);
+    // Escape closes the dialog, which uncovers the picture.
+    Driver driver(main);
+    ASSERT_TRUE(LoadAndUncover(driver, scenePath));
+    // F10 selects the menu bar and Escape leaves it: the arrows then turn the picture again.
+    driver.Do("key F10 Escape");
+    constexpr int kLeftPresses = 5;
+    for (int i = 0; i < kLeftPresses; ++i) {
+        driver.Do("key Left");
+    }
+    driver.Do("key Right");  // bound to nothing
+
+    outside::PictureLook seen;
+    ASSERT_TRUE(WaitForTurnedPicture(
+        main, folder.File("screen.ppm"), outside::kTriangle, 0.03 * kLeftPresses, seen, 0,
+        [](const outside::PictureLook& s) { return s.uncovered > 50; }))
+        << "no screenshot";
+    EXPECT_EQ(seen.wrong, "");
+    EXPECT_GT(seen.inside, 1000);
+    EXPECT_GT(seen.outside, 1000);
+    EXPECT_GT(seen.uncovered, 50) << "the turn left white where the triangle was before it";
+
+    // "Выход", the menu's last item, ends the viewer with code 0.
+    int status = -1;
+    EXPECT_TRUE(QuitFromMenu(driver, viewer, &status)) << "status " << status;
+    std::string found;
+    EXPECT_TRUE(outside::FolderIsEmpty(h, &found)) << "the session wrote " << found;
+}
+
+// Whatever threads and address space the system gives, the viewer shows its window, loads and
+// paints, and ends as asked. Qt itself needs four threads to paint (the main one, its X reader,
+// its session-bus thread and one thread of its pool); fewer than that, and Qt's own fills wait
+// for a thread that never comes. An address space of 256 MB is less than the viewer reserved
+// before any file was chosen, when it started a thread per core with the system's stacks.
+TEST(ViewerOnXServer, StartsLoadsAndPaintsWithTheThreadsAndMemoryItCanHave) {
+#if defined(VELTRANO_THREAD_LIMIT)
+    const std::string limit = VELTRANO_THREAD_LIMIT;
+#else
+    GTEST_SKIP() << "the library that refuses threads is not built with the sanitizers";
+    const std::string limit;
+#endif
+    struct Scarcity {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        rlim_t addressSpace;
+    };
+    const Scarcity cases[] = {
+        {"no thread beyond Qt's own",
+         {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "4"}},
+         RLIM_INFINITY},
+        {"two workers", {{"LD_PRELOAD", limit}, {"VELTRANO_THREADS_ALLOWED", "6"}}, RLIM_INFINITY},
+        {"256 MB of address space", {}, rlim_t{256} << 20},
+    };
+    const testing_support::TempFolder folder("veltrano-x-scarce");
+    const std::string scenePath = folder.File("scene.txt");
+    std::ofstream(scenePath) << outside::TriangleScene();
+    for (const Scarcity& c : cases) {
+        outside::ViewerProcess viewer(c.environment, c.addressSpace);
+        ASSERT_GT(viewer.Pid(), 0) << c.name;
+        const std::string main = WaitForWindow("Veltrano");
+        if (main.empty()) {
+            ADD_FAILURE() << c.name << ": no window";
+            continue;
+        }
+        Driver driver(main);
+        if (!LoadAndUncover(driver, scenePath)) {
+            ADD_FAILURE() << c.name << ": the dialogs did not come";
+            continue;
+        }
+        outside::PictureLook seen;
+        ASSERT_TRUE(
+            WaitForTurnedPicture(main, folder.File("screen.ppm"), outside::kTriangle, 0, seen))
+            << c.name << ": no screenshot";
+        EXPECT_EQ(seen.wrong, "") << c.name;
+        EXPECT_GT(seen.inside, 1000) << c.name;
+        int status = -1;
+        EXPECT_TRUE(QuitFromMenu(driver, viewer, &status)) << c.name << ": status " << status;
+    }
+}
+
+// The viewer's CPU time so far, in clock ticks; -1 when it cannot be read.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    long utime = -1, stime = -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    fields >> utime >> stime;
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
 // 2,000 Left presses queued at once on a model whose turns take seconds: all the while the
 // window answers the window manager's ping within a second, and afterwards the picture shows
 // every turn. The model is one large triangle about the origin and many of a single point at
@@ -328,7 +375,8 @@ TEST(ViewerOnXServerTiming, AnswersPingsWhileWorkingThroughAKeyBacklog) {
     ASSERT_GT(viewer.Pid(), 0);
     const std::string main = WaitForWindow("Veltrano");
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(LoadAndUncover(main, scenePath));
+    Driver driver(main);
+    ASSERT_TRUE(LoadAndUncover(driver, scenePath));
     outside::PictureLook seen;
     ASSERT_TRUE(WaitForTurnedPicture(main, folder.File("screen.ppm"), model, 0, seen, 4));
     ASSERT_EQ(seen.wrong, "") << "the loaded picture";
@@ -383,7 +431,7 @@ TEST(ViewerOnXServerTiming, AnswersPingsWhileWorkingThroughAKeyBacklog) {
     EXPECT_EQ(seen.wrong, "") << "the picture after every turn";
     EXPECT_GT(seen.inside, 1000);
     int status = -1;
-    EXPECT_TRUE(QuitFromMenu(main, viewer, &status)) << "status " << status;
+    EXPECT_TRUE(QuitFromMenu(driver, viewer, &status)) << "status " << status;
     XCloseDisplay(display);
 }
 
@@ -458,13 +506,14 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
     const std::string overPicture = "mousemove --window " + main + " " +
                                     std::to_string(g.width - 60) + " " +
                                     std::to_string(g.height - 60);
-    Xdotool(overPicture);
+    Driver driver(main);
+    driver.Do(overPicture);
     const std::string arrow =
         WaitForCursor(display, [](const std::string& s) { return !s.empty(); });
     ASSERT_FALSE(arrow.empty());
 
-    ASSERT_FALSE(TypePathIntoFileDialog(main, scenePath).empty());
-    Xdotool(overPicture);
+    ASSERT_FALSE(TypePathIntoFileDialog(driver, scenePath).empty());
+    driver.Do(overPicture);
 
     std::atomic<bool> stopped{false};
     std::atomic<bool> give_up{false};
@@ -476,7 +525,7 @@ TEST(ViewerOnXServer, TheWaitCursorIsShownBeforeTheLoadStarts) {
             }
         }
     });
-    ConfirmFileDialog([&] { return stopped.load(); });
+    ConfirmFileDialog(driver, [&] { return stopped.load(); });
     for (int i = 0; i < 200 && !stopped; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

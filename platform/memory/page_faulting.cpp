@@ -1,12 +1,13 @@
-#include "scene/model_pages.h"
+#include "platform/memory/page_faulting.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+namespace platform {
 
 namespace {
 
@@ -23,10 +24,10 @@ void WriteEachPage(char* begin, char* end) {
     }
 }
 
+}  // namespace
+
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-// Maps the pages in one call; false where the system cannot (a kernel before 5.14 refuses the
-// advice), and the pages are then written one by one.
-bool PopulateForWriting(char* begin, char* end) {
+bool PopulatePages(void* begin, void* end) {
     static const auto kPageBytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     if (kPageBytes == 0 || (kPageBytes & (kPageBytes - 1)) != 0) return false;
     const auto first =
@@ -36,11 +37,11 @@ bool PopulateForWriting(char* begin, char* end) {
            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
 }
 #else
-bool PopulateForWriting(char*, char*) { return false; }
+bool PopulatePages(void*, void*) { return false; }
 #endif
 
-}  // namespace
-
 void FaultInPages(char* begin, char* end) {
-    if (begin < end && !PopulateForWriting(begin, end)) WriteEachPage(begin, end);
+    if (begin < end && !PopulatePages(begin, end)) WriteEachPage(begin, end);
 }
+
+}  // namespace platform
