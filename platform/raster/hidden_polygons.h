@@ -1,8 +1,9 @@
 // Whether a polygon drawn under those drawn after it can still show: the culling that lets a
 // crowded paint, drawn from the last polygon to the first, pass over its hidden polygons for
-// little. The tests run from the cheapest to the dearest: the occlusion map's solid rectangle,
-// its marks of full cells, the claimed pixels of the polygon's bounds row by row, and for a
-// triangle the pixels near enough to it to take its colour.
+// little. The tests run from the cheapest to the dearest: for a triangle the occlusion map's
+// runs of full cells (for another polygon its marks of full cells), the claimed pixels of the
+// polygon's bounds row by row, and for a triangle the pixels near enough to it to take its
+// colour.
 //
 // Not shared: each test reads the span writer of the one thread drawing its rows.
 #pragma once
@@ -76,24 +77,19 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
         scanner.Draw(points, count, pen, brush, out);
         return true;
     }
-    // Most triangles of a crowded paint end inside the solid rectangle, and most others at the
-    // marks, asked of bounds left unclamped.
+    // Most triangles of a crowded paint end inside the runs of full cells, asked of bounds left
+    // unclamped, and most others at the claimed pixels of their rows.
     const std::int64_t minX = std::min({points[0].x, points[1].x, points[2].x});
     const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
     const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
     const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
-    const Rect& solid = out.Occlusion().Solid();
-    if (minX - reach >= solid.left && maxX + reach < solid.right && minY - reach >= solid.top &&
-        maxY + reach < solid.bottom) {
+    if (out.Occlusion().RunsCover(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
         return false;
     }
-    if (out.Occlusion().MarkedFull(minX - reach, minY - reach, maxX + reach + 1,
-                                   maxY + reach + 1)) {
-        out.Occlusion().MissedSolid();
-        return false;
-    }
-    const Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
-    if (out.ClaimedRows(b.left, b.top, b.right, b.bottom)) {
+    // The rows above the first with a free pixel in the bounds have none for the triangle.
+    Rect b = PixelBounds(minX, minY, maxX, maxY, reach);
+    b.top = out.FirstOpenRow(b.left, b.top, b.right, b.bottom);
+    if (b.top >= b.bottom || b.top >= out.RowEnd()) {
         return false;
     }
     const OpenRows open = RowsOpenTo(points, TouchRadius(pen, maxY - minY), b, out);

@@ -59,16 +59,11 @@ void SpanWriter::CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) con
     }
 }
 
-// Claimed, row by row.
-bool SpanWriter::ClaimedRows(int left, int top, int right, int bottom) const {
-    const int first = std::max(top, rowBegin_);
+int SpanWriter::FirstOpenRow(int left, int top, int right, int bottom) const {
     const int end = std::min(bottom, rowEnd_);
-    for (int y = first; y < end; ++y) {
-        if (!RowClaimed(y, left, right)) {
-            return false;
-        }
-    }
-    return true;
+    int y = std::max(top, rowBegin_);
+    while (y < end && RowClaimed(y, left, right)) ++y;
+    return std::min(y, end);
 }
 
 }  // namespace raster
