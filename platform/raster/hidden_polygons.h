@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/raster/fixed_point.h"
 #include "platform/raster/occlusion_map.h"
 #include "platform/raster/polygon_scan.h"
 #include "platform/raster/raster_types.h"
@@ -42,16 +43,26 @@ inline std::int64_t PenReach(const Pen& pen) {
 // The same for a polygon of `count` corners.
 Rect PixelBounds(const Point* points, int count, std::int64_t reach);
 
+// What TouchRadius allows for the scan converter's rounding, in pixels, each a margin over what
+// the rounding can move a crossing rather than that bound itself. An edge's ends move by up to
+// 1/64 pixel as they are rounded to 26.6; four times that is allowed.
+inline constexpr double kEndRoundingSlack = 4.0 / fixed::k26Dot6One;
+// A crossing stepped row by row in 16.16 drifts by up to one unit, 1/65536 pixel, a row; twice
+// that is allowed for each row stepped.
+inline constexpr double kSteppingSlackPerRow = 2.0 / fixed::k16Dot16One;
+// A hairline's pixels are taken to keep within this of the triangle: a pixel more than its
+// bounds reach.
+inline constexpr double kHairlineTouchRadius = 2.5;
+
 // How far from the triangle, in x and in y, the centre of a pixel it touches may lie: within
 // half a wide pen's width of the outline, or inside for the fill, give or take the scan
-// converter's rounding (ends to 1/64 pixel, at most 1/65536 pixel more for each row it steps).
-// A hairline's pixels are taken to keep within two and a half, a pixel more than its bounds.
-// `height` is the triangle's, from its top corner to its bottom one.
+// converter's rounding over the rows it steps (the triangle's, the pen's above and below it,
+// and one more each side). `height` is the triangle's, from its top corner to its bottom one.
 inline double TouchRadius(const Pen& pen, std::int64_t height) {
-    if (pen.visible && pen.width <= 1) return 2.5;
+    if (pen.visible && pen.width <= 1) return kHairlineTouchRadius;
     const double radius = pen.visible ? pen.width / 2.0 : 0.0;
     const double rows = static_cast<double>(height) + 2 * radius + 2;
-    return radius + 1.0 / 16 + rows / 32768;
+    return radius + kEndRoundingSlack + rows * kSteppingSlackPerRow;
 }
 
 // The rows [first, end) of the writer in which the triangle may still find a free pixel, asked
