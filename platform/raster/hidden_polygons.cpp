@@ -62,12 +62,22 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
                 hi = std::max({hi, x0, x1});
             }
             // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
-            if (lo <= hi &&
-                !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
-                                static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
-                // Rows come in order.
-                if (open.first == open.end) open.first = y;
-                open.end = y + 1;
+            // Both lie within a few pixels of the triangle's corners, well inside the 64-bit
+            // range, where truncating and stepping by one rounds without a call.
+            if (lo <= hi) {
+                const double from = lo - radius - 0.5;
+                const double to = hi + radius - 0.5;
+                const auto fromTruncated = static_cast<std::int64_t>(from);
+                const auto toTruncated = static_cast<std::int64_t>(to);
+                const std::int64_t first =
+                    fromTruncated + (from > static_cast<double>(fromTruncated) ? 1 : 0);
+                const std::int64_t last =
+                    toTruncated - (to < static_cast<double>(toTruncated) ? 1 : 0);
+                if (!out.RowClaimed(y, first, last + 1)) {
+                    // Rows come in order.
+                    if (open.first == open.end) open.first = y;
+                    open.end = y + 1;
+                }
             }
             return true;
         });
