@@ -65,11 +65,12 @@ inline double TouchRadius(const Pen& pen, std::int64_t height) {
     return radius + kEndRoundingSlack + rows * kSteppingSlackPerRow;
 }
 
-// The rows [first, end) of the writer in which the triangle may still find a free pixel, asked
-// row by row of the pixels it can touch: those whose centre lies within `radius` of one point
-// of the triangle in x and in y at once. For the triangles at the edge of what a crowded paint
-// has covered, that is far fewer pixels than their bounds hold, whose corners reach out to
-// pixels no polygon will claim, and often only a row or two. Empty when there are none.
+// The rows [first, end) of the writer from the first in which the triangle may still find a
+// free pixel to the last, asked row by row of the pixels it can touch: those whose centre lies
+// within `radius` of one point of the triangle in x and in y at once. For the triangles at the
+// edge of what a crowded paint has covered, that is far fewer pixels than their bounds hold,
+// whose corners reach out to pixels no polygon will claim, and often only a row or two. The
+// rows between those two are not asked. Empty when there are none.
 struct OpenRows {
     int first;
     int end;
