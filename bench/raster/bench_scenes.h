@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -28,7 +29,47 @@ struct SceneKind {
     // The boxes lie in this much of the surface from its top left corner, a little beyond.
     int areaWidth = kWidth;
     int areaHeight = kHeight;
+    // Instead of boxes, the viewer benchmark's model, turned by the Left key by this much.
+    bool viewerModel = false;
+    double turn = 0.0;
 };
+
+// The model bench/viewer loads (triangles of up to 31 pixels a side, thin ones among them, over
+// 430 x 330 model units), as it lands in an 800 x 600 window once the Left key has turned it by
+// `turn` radians about the model's origin: the pile's edges then slant across the cells of the
+// occlusion map, as in the viewer's key presses.
+inline std::vector<raster::Point> MakeViewerModel(int count, double turn) {
+    std::vector<raster::Point> points;
+    points.reserve(static_cast<std::size_t>(count) * 3);
+    unsigned seed = 2024;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const auto place = [&](double x, double y) {
+        // The window's origin is a quarter of the screen's size from its corner.
+        return raster::Point{kWidth / 4 + static_cast<std::int32_t>(c * x + s * y),
+                             kHeight / 4 + static_cast<std::int32_t>(c * y - s * x)};
+    };
+    for (int t = 0; t < count; ++t) {
+        // In the order the model's file was written, depth included.
+        const int x = next(400) - 150;
+        const int y = next(300) - 100;
+        next(200);
+        const int x1 = x + 1 + next(30);
+        const int y1 = y + next(10);
+        next(200);
+        const int x2 = x + next(10);
+        const int y2 = y + 1 + next(30);
+        next(200);
+        points.push_back(place(x, y));
+        points.push_back(place(x1, y1));
+        points.push_back(place(x2, y2));
+    }
+    return points;
+}
 
 inline std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
     std::vector<raster::Point> points;
@@ -51,10 +92,11 @@ inline std::vector<raster::Point> MakeTriangles(const SceneKind& kind) {
 
 // The scene's corners, three a triangle, made once per run.
 inline const std::vector<raster::Point>& Triangles(const SceneKind& kind) {
-    static std::map<std::tuple<int, int, int, int>, std::vector<raster::Point>> cache;
-    auto& points = cache[{kind.count, kind.box, kind.areaWidth, kind.areaHeight}];
+    static std::map<std::tuple<int, int, int, int, bool, double>, std::vector<raster::Point>> cache;
+    auto& points =
+        cache[{kind.count, kind.box, kind.areaWidth, kind.areaHeight, kind.viewerModel, kind.turn}];
     if (points.empty()) {
-        points = MakeTriangles(kind);
+        points = kind.viewerModel ? MakeViewerModel(kind.count, kind.turn) : MakeTriangles(kind);
     }
     return points;
 }

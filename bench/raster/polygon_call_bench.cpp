@@ -123,6 +123,8 @@ void RegisterPolygonCallBenchmarks() {
         // As the viewer's benchmark scene lands in its window: a million piled on a
         // quarter of it, where most are hidden and the rest of the window stays empty.
         {"piled/1e6", {1'000'000, 30, 430, 330}},
+        // The viewer benchmark's own model, as its third key press draws it.
+        {"viewer/1e6", {1'000'000, 0, kWidth, kHeight, true, 0.09}},
     };
     for (const auto& [name, kind] : scenes) {
         benchmark::RegisterBenchmark(("PolygonCalls/" + name).c_str(), BM_PolygonCalls, kind)

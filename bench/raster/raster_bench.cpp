@@ -74,6 +74,34 @@ void BM_Repaint(benchmark::State& state, SceneKind kind, int threads) {
     state.counters["threads"] = threads;
 }
 
+// The drawing of a recorded batch alone, on one thread: the pool's share of a repaint on two
+// cores, where one worker draws each batch while the painting thread records the next. Reports
+// the nanoseconds a polygon costs, most of them spent deciding which polygons are hidden.
+void BM_Draw(benchmark::State& state, SceneKind kind) {
+    const std::vector<raster::Point>& points = Triangles(kind);
+    const raster::Pen pen{3, kWhite, true};
+    const raster::Brush brush{kGreen, true};
+    raster::PolygonBatch batch;
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+        batch.Add(points.data() + i, 3, pen, brush);
+    }
+    std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+    const raster::Rect whole{0, 0, kWidth, kHeight};
+    double total = 0.0;
+    for (auto _ : state) {
+        std::fill(pixels.begin(), pixels.end(), kWhite);
+        const Clock::time_point start = Clock::now();
+        batch.Render(raster::Surface{pixels.data(), kWidth, kHeight, kWidth}, &whole, 1, 1);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(pixels.data());
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double perFrame = total / static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = perFrame * 1e3;
+    state.counters["ns_per_polygon"] = perFrame * 1e9 / kind.count;
+}
+
 void Register() {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<int> threadCounts = {1, 2};
@@ -92,6 +120,16 @@ void Register() {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    // The viewer benchmark's model as its first and fifth key presses draw it, and Repaint's
+    // million small triangles.
+    for (const auto& [name, kind] : std::vector<std::pair<std::string, SceneKind>>{
+             {"viewer/1e6/turn:0.03", {1'000'000, 0, kWidth, kHeight, true, 0.03}},
+             {"viewer/1e6/turn:0.15", {1'000'000, 0, kWidth, kHeight, true, 0.15}},
+             {"small/1e6", {1'000'000, 40}}}) {
+        benchmark::RegisterBenchmark(("Draw/" + name).c_str(), BM_Draw, kind)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -41,36 +41,57 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
     if (left >= right) {
         return open;
     }
-    // Rows whose cells are all marked full have every pixel the triangle can touch taken.
-    out.Occlusion().AllUnmarkedRows(
-        std::max(bounds.top, out.RowBegin()), std::min(bounds.bottom, out.RowEnd()),
-        static_cast<std::size_t>(left) >> OcclusionMap::kCellShift,
+    // Whether row y has a free pixel that the triangle can touch.
+    auto openAt = [&](int y) {
+        // A row whose pixels within the bounds are all taken has none for the triangle.
+        if (out.RowClaimed(y, left, right)) return false;
+        const double top = y + 0.5 - radius;
+        const double bottom = y + 0.5 + radius;
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (const Edge& e : edges) {
+            if (e.bottom < top || e.top > bottom) continue;
+            const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
+            const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
+            const double x0 = e.x + from * e.dx;
+            const double x1 = e.x + to * e.dx;
+            lo = std::min({lo, x0, x1});
+            hi = std::max({hi, x0, x1});
+        }
+        // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
+        // Both lie within a few pixels of the triangle's corners, well inside the 64-bit range,
+        // where truncating and stepping by one rounds without a call.
+        if (lo > hi) return false;
+        const double from = lo - radius - 0.5;
+        const double to = hi + radius - 0.5;
+        const auto fromTruncated = static_cast<std::int64_t>(from);
+        const auto toTruncated = static_cast<std::int64_t>(to);
+        const std::int64_t first =
+            fromTruncated + (from > static_cast<double>(fromTruncated) ? 1 : 0);
+        const std::int64_t last = toTruncated - (to < static_cast<double>(toTruncated) ? 1 : 0);
+        return !out.RowClaimed(y, first, last + 1);
+    };
+    const int firstRow = std::max(bounds.top, out.RowBegin());
+    const int endRow = std::min(bounds.bottom, out.RowEnd());
+    // The first open row from the top, passing over the rows whose cells are all marked full,
+    // and then the last from the bottom: the rows between are drawn whether or not they are
+    // open, and a closed one takes nothing from the triangle.
+    const bool none = out.Occlusion().AllUnmarkedRows(
+        firstRow, endRow, static_cast<std::size_t>(left) >> OcclusionMap::kCellShift,
         static_cast<std::size_t>(right - 1) >> OcclusionMap::kCellShift, [&](int y) {
-            // A row whose pixels within the bounds are all taken has none for the triangle.
-            if (out.RowClaimed(y, left, right)) return true;
-            const double top = y + 0.5 - radius;
-            const double bottom = y + 0.5 + radius;
-            double lo = std::numeric_limits<double>::infinity();
-            double hi = -lo;
-            for (const Edge& e : edges) {
-                if (e.bottom < top || e.top > bottom) continue;
-                const double from = e.top >= top ? 0.0 : (top - e.top) * e.perY;
-                const double to = e.bottom <= bottom ? 1.0 : (bottom - e.top) * e.perY;
-                const double x0 = e.x + from * e.dx;
-                const double x1 = e.x + to * e.dx;
-                lo = std::min({lo, x0, x1});
-                hi = std::max({hi, x0, x1});
-            }
-            // Columns x with x + 1/2 in [lo - radius, hi + radius]; none where the strip misses.
-            if (lo <= hi &&
-                !out.RowClaimed(y, static_cast<std::int64_t>(std::ceil(lo - radius - 0.5)),
-                                static_cast<std::int64_t>(std::floor(hi + radius - 0.5)) + 1)) {
-                // Rows come in order.
-                if (open.first == open.end) open.first = y;
-                open.end = y + 1;
-            }
-            return true;
+            if (!openAt(y)) return true;
+            open = {y, y + 1};
+            return false;
         });
+    if (none) {
+        return open;
+    }
+    for (int y = endRow - 1; y > open.first; --y) {
+        if (openAt(y)) {
+            open.end = y + 1;
+            break;
+        }
+    }
     return open;
 }
 

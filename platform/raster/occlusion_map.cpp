@@ -19,73 +19,88 @@ void OcclusionMap::Reset(int rowBegin, int rowEnd, int left, int right, std::siz
     groups_ = (rows + kGroupRows - 1) >> kGroupShift;
     chunks_ = (groups_ + 63) / 64;
     marks_.assign(chunks_ * cells_, 0);
-    heights_.resize(cells_);
-    openCells_.reserve(cells_ + 1);
+    cellWords_ = (cells_ + 63) / 64;
+    groupCells_.assign(groups_ * cellWords_, 0);
+    cellRuns_.assign(groups_, CellRun{0, 0});
+    constexpr int kFar = std::numeric_limits<int>::max();
+    runs_.assign(groups_ * kRunGroups, Columns{kFar, -kFar});
     for (std::size_t row = 0; row < rows; row += kGroupRows) {
         for (std::size_t k = 0; k < cells_; ++k) {
             NoteFullCell(claimed, row, k);
         }
     }
-    clipped_ = marks_;
 }
 
-void OcclusionMap::FindSolid() {
-    missed_ = 0;
-    solidMarks_ = fullMarks_;
-    std::fill(heights_.begin(), heights_.end(), 0u);
-    std::uint64_t bestArea = 0;
-    // Group by group, the largest rectangle of full cells whose lowest groups are this one: the
-    // largest rectangle under the histogram of each cell's full groups ending here. Cells full
-    // from the start, outside the clip, are left out: no polygon draws there, and a wide strip
-    // of them would win over the crowd.
-    for (std::size_t g = 0; g < groups_; ++g) {
-        const std::size_t at = (g >> 6) * cells_;
-        const std::uint64_t bit = std::uint64_t{1} << (g & 63);
-        for (std::size_t k = 0; k < cells_; ++k) {
-            const bool drawnFull = (marks_[at + k] & ~clipped_[at + k] & bit) != 0;
-            heights_[k] = drawnFull ? heights_[k] + 1 : 0;
-        }
-        openCells_.clear();
-        for (std::size_t k = 0; k <= cells_; ++k) {
-            const std::uint32_t height = k < cells_ ? heights_[k] : 0;
-            while (!openCells_.empty() && heights_[openCells_.back()] >= height) {
-                const std::uint32_t tall = heights_[openCells_.back()];
-                openCells_.pop_back();
-                const std::size_t from = openCells_.empty() ? 0 : openCells_.back() + 1;
-                const std::uint64_t area = std::uint64_t{tall} * (k - from);
-                if (area > bestArea) {
-                    bestArea = area;
-                    const int top = rowBegin_ + static_cast<int>((g + 1 - tall) << kGroupShift);
-                    const int bottom = rowBegin_ + static_cast<int>((g + 1) << kGroupShift);
-                    solid_ = Rect{static_cast<int>(from << kCellShift), top,
-                                  static_cast<int>(k << kCellShift), std::min(bottom, rowEnd_)};
-                }
-            }
-            openCells_.push_back(static_cast<std::uint32_t>(k));
+namespace {
+
+// In a row of bits, the first clear one from `from` on, or `end` when [from, end) are all set.
+std::size_t FirstClear(const std::uint64_t* bits, std::size_t from, std::size_t end) {
+    for (std::size_t w = from >> 6; (w << 6) < end; ++w) {
+        const std::uint64_t clear =
+            ~bits[w] &
+            (w == from >> 6 ? BitsFrom(static_cast<std::int64_t>(from)) : ~std::uint64_t{0});
+        if (clear != 0) {
+            return std::min(end, (w << 6) + static_cast<std::size_t>(__builtin_ctzll(clear)));
         }
     }
-    // Where the rectangle reaches an edge of the writer's rows or of the clip's bounds, it
-    // reaches on past it: no pixel there is this writer's to draw. A polygon that only crosses
-    // into a band from the one above is then passed over as quickly as one wholly inside.
-    if (bestArea != 0) {
-        constexpr int kFar = std::numeric_limits<int>::max();
-        if (solid_.top <= rowBegin_) solid_.top = -kFar;
-        if (solid_.bottom >= rowEnd_) solid_.bottom = kFar;
-        if (solid_.left <= left_) solid_.left = -kFar;
-        if (solid_.right >= right_) solid_.right = kFar;
+    return end;
+}
+
+// Where the run of set bits that ends at `end` starts: `end` itself when the bit before it is
+// clear.
+std::size_t RunStart(const std::uint64_t* bits, std::size_t end) {
+    while (end > 0) {
+        const std::size_t w = (end - 1) >> 6;
+        const std::uint64_t clear = ~bits[w] & BitsThrough(static_cast<std::int64_t>(end - 1));
+        if (clear != 0) {
+            return (w << 6) + 64 - static_cast<std::size_t>(__builtin_clzll(clear));
+        }
+        end = w << 6;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void OcclusionMap::NoteRun(std::size_t group, std::size_t cell) {
+    const std::uint64_t* bits = groupCells_.data() + group * cellWords_;
+    const std::size_t first = RunStart(bits, cell);
+    const std::size_t end = FirstClear(bits, cell, cells_);
+    CellRun& kept = cellRuns_[group];
+    if (end - first <= kept.end - kept.first) {
+        return;
+    }
+    kept = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
+    constexpr int kFar = std::numeric_limits<int>::max();
+    const auto leftPixel = static_cast<std::int64_t>(first << kCellShift);
+    const auto rightPixel = static_cast<std::int64_t>(end << kCellShift);
+    runs_[group] = {leftPixel <= left_ ? -kFar : static_cast<int>(leftPixel),
+                    rightPixel >= right_ ? kFar : static_cast<int>(rightPixel)};
+    // The columns held in common by n groups are those of the first n - 1 and of the last.
+    for (std::size_t n = 2; n <= kRunGroups && n <= groups_; ++n) {
+        const std::size_t from = group + 1 >= n ? group + 1 - n : 0;
+        const std::size_t to = std::min(group, groups_ - n);
+        for (std::size_t g = from; g <= to; ++g) {
+            const Columns& above = runs_[(n - 2) * groups_ + g];
+            const Columns& last = runs_[g + n - 1];
+            runs_[(n - 1) * groups_ + g] = {std::max(above.left, last.left),
+                                            std::min(above.right, last.right)};
+        }
     }
 }
 
 void OcclusionMap::NoteFullCells(const std::uint64_t* claimed, std::size_t row, std::size_t word,
                                  std::uint64_t filled) {
     for (; filled != 0; filled &= filled - 1) {
-        NoteFullCell(
-            claimed, row,
-            word * kCellsPerWord + static_cast<std::size_t>(__builtin_ctzll(filled) >> kCellShift));
+        const std::size_t cell =
+            word * kCellsPerWord + static_cast<std::size_t>(__builtin_ctzll(filled) >> kCellShift);
+        if (NoteFullCell(claimed, row, cell)) {
+            NoteRun(row >> kGroupShift, cell);
+        }
     }
 }
 
-void OcclusionMap::NoteFullCell(const std::uint64_t* claimed, std::size_t row, std::size_t cell) {
+bool OcclusionMap::NoteFullCell(const std::uint64_t* claimed, std::size_t row, std::size_t cell) {
     const std::size_t group = row >> kGroupShift;
     const std::size_t first = group << kGroupShift;
     const std::size_t end =
@@ -95,13 +110,18 @@ void OcclusionMap::NoteFullCell(const std::uint64_t* claimed, std::size_t row, s
                                << (cell % kCellsPerWord * kCellColumns);
     for (std::size_t r = first; r < end; ++r) {
         if ((claimed[r * words_ + word] & bits) != bits) {
-            return;
+            return false;
         }
     }
     std::uint64_t& marks = marks_[(group >> 6) * cells_ + cell];
     const std::uint64_t mark = std::uint64_t{1} << (group & 63);
-    fullMarks_ += (marks & mark) == 0 ? 1 : 0;
+    if ((marks & mark) != 0) {
+        return false;
+    }
+    ++fullMarks_;
     marks |= mark;
+    groupCells_[group * cellWords_ + cell / 64] |= std::uint64_t{1} << (cell % 64);
+    return true;
 }
 
 }  // namespace raster

@@ -309,6 +309,8 @@ void PolygonBatch::DrawInto(SpanWriter& out, int band) const {
         const std::int64_t rowLast = std::int64_t{out.RowEnd()} + reach;
         for (std::size_t t = run.count; t-- > 0;) {
             const Point* corners = points + 3 * t;
+            // The points were written past the cache: asked for ahead, as a band's are.
+            if (t >= kPrefetchAhead) __builtin_prefetch(corners - 3 * kPrefetchAhead);
             if (std::max({corners[0].y, corners[1].y, corners[2].y}) < rowFirst ||
                 std::min({corners[0].y, corners[1].y, corners[2].y}) >= rowLast) {
                 continue;

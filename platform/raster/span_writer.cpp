@@ -59,16 +59,33 @@ void SpanWriter::CopyClaimedTo(std::uint64_t* rows, std::size_t wordsPerRow) con
     }
 }
 
-// Claimed, row by row.
-bool SpanWriter::ClaimedRows(int left, int top, int right, int bottom) const {
-    const int first = std::max(top, rowBegin_);
+int SpanWriter::FirstOpenRow(int left, int top, int right, int bottom) const {
     const int end = std::min(bottom, rowEnd_);
-    for (int y = first; y < end; ++y) {
-        if (!RowClaimed(y, left, right)) {
-            return false;
-        }
+    int y = std::max(top, rowBegin_);
+    const int lo = std::max(left, left_);
+    const int hi = std::min(right, right_);
+    if (y >= end || lo >= hi) {
+        return end;
     }
-    return true;
+    // The bounds of a small polygon lie in one or two words of each row: their masks are made
+    // once, and a row costs a load or two.
+    const std::size_t firstWord = static_cast<std::size_t>(lo) >> 6;
+    const std::size_t lastWord = static_cast<std::size_t>(hi - 1) >> 6;
+    const std::uint64_t head = BitsFrom(lo);
+    const std::uint64_t tail = BitsThrough(hi - 1);
+    const std::uint64_t* row = claimed_.data() + static_cast<std::size_t>(y - rowBegin_) * words_;
+    if (firstWord == lastWord) {
+        const std::uint64_t bits = head & tail;
+        for (; y < end && (row[firstWord] & bits) == bits; ++y) row += words_;
+    } else if (lastWord == firstWord + 1) {
+        for (; y < end && ((row[firstWord] & head) == head) & ((row[lastWord] & tail) == tail);
+             ++y) {
+            row += words_;
+        }
+    } else {
+        while (y < end && RowClaimed(y, lo, hi)) ++y;
+    }
+    return y;
 }
 
 }  // namespace raster

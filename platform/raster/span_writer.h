@@ -116,10 +116,12 @@ public:
     // Whether every pixel of [left, right) x [top, bottom) that this writer may write is claimed.
     [[gnu::always_inline]] bool Claimed(int left, int top, int right, int bottom) const {
         return occlusion_.MarkedFull(left, top, right, bottom) ||
-               ClaimedRows(left, top, right, bottom);
+               FirstOpenRow(left, top, right, bottom) == std::min(bottom, rowEnd_);
     }
-    // The same, looking at every row's pixels rather than at the occlusion map's cells.
-    bool ClaimedRows(int left, int top, int right, int bottom) const;
+    // Looking at every row's pixels rather than at the occlusion map's cells: the first row of
+    // [top, bottom) among the writer's own with a pixel of [left, right) not yet claimed; the
+    // end of those rows when there is none.
+    int FirstOpenRow(int left, int top, int right, int bottom) const;
     // Whether every pixel of [left, right) in row y, one of this writer's rows, is claimed.
     [[gnu::always_inline]] bool RowClaimed(int y, std::int64_t left, std::int64_t right) const {
         const std::int64_t lo = std::max<std::int64_t>(left, left_);
@@ -143,7 +145,7 @@ public:
     }
     // Whether every pixel this writer may write is claimed: it is done.
     bool Full() const { return occlusion_.Full(); }
-    // Which cells of the writer's rows are wholly claimed, and the largest rectangle of them.
+    // Which cells of the writer's rows are wholly claimed, and the runs of them in each group.
     const OcclusionMap& Occlusion() const { return occlusion_; }
     OcclusionMap& Occlusion() { return occlusion_; }
     // Copies the claimed bits of the writer's rows into a bitmap of the whole surface, row y at
