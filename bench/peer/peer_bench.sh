@@ -54,7 +54,8 @@ peer_command() {
   esac
 }
 
-echo "cores: $(nproc); a pause of $pause_ms ms before each cold run; times in ms"
+versions=$(dpkg-query -W -f='${Package} ${Version}, ' f3d fstl libgl1-mesa-dri 2>/dev/null || true)
+echo "cores: $(nproc); a pause of $pause_ms ms before each cold run; times in ms; ${versions%, }"
 echo
 echo "| triangles | viewer | first frame | first frame with the mesh | ÷ ours | frame after a turn | ÷ ours | peak memory |"
 echo "|---|---|---|---|---|---|---|---|"
