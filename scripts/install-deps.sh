@@ -6,6 +6,9 @@
 #   scripts/install-deps.sh [test]      all of it: also what the tests, the benchmarks, the
 #                                       fuzzing pass and the package and its test need
 #   scripts/install-deps.sh screenshot  what docs/take_screenshot.sh needs
+#   scripts/install-deps.sh peers       what the peer benchmark needs (bench/peer/peer_bench.sh:
+#                                       the viewers it compares with, an X server, and the X
+#                                       libraries its frame timer is built with); not for CI
 set -euo pipefail
 
 run_packages=(
@@ -27,12 +30,19 @@ screenshot_packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox
 )
 
+peer_packages=(
+  f3d fstl
+  xvfb xauth python3
+  pkg-config libx11-dev libxdamage-dev libxtst-dev
+)
+
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;
   screenshot) packages=("${screenshot_packages[@]}") ;;
+  peers) packages=("${peer_packages[@]}") ;;
   *)
-    echo "usage: scripts/install-deps.sh [run|test|screenshot]" >&2
+    echo "usage: scripts/install-deps.sh [run|test|screenshot|peers]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 #include "platform/listview/list_view_control.h"
 
 #include "platform/listview/list_view_model.h"
+#include "platform/listview/report_view.h"
 #include "platform/text/ansi_text.h"
 
 #include <commctrl.h>
@@ -27,7 +28,7 @@ constexpr int kRowPadding = 4;
 }  // namespace
 
 ListViewControl::ListViewControl(QWidget* parent)
-    : model_(std::make_unique<ListViewModel>()), view_(new QTableView(parent)) {
+    : model_(std::make_unique<ListViewModel>()), view_(new ReportView(parent)) {
     QTableView* view = view_.data();
     view->setModel(model_.get());
     // The columns are narrow (30 pixels for the coordinates): what the view cuts short with an
