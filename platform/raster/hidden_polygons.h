@@ -95,7 +95,14 @@ OpenRows RowsOpenTo(const Point* p, double radius, const Rect& bounds, const Spa
     const std::int64_t minY = std::min({points[0].y, points[1].y, points[2].y});
     const std::int64_t maxX = std::max({points[0].x, points[1].x, points[2].x});
     const std::int64_t maxY = std::max({points[0].y, points[1].y, points[2].y});
-    if (out.Occlusion().RunsCover(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
+    const OcclusionMap& occlusion = out.Occlusion();
+    if (occlusion.RunsCover(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
+        return false;
+    }
+    // The runs answer only bounds of a few groups of rows; a taller triangle is asked of the
+    // marks of full cells, which a large covered area answers far sooner than its rows.
+    if (maxY - minY + 2 * reach + 1 > OcclusionMap::kRunRowsAnswered &&
+        occlusion.MarkedFull(minX - reach, minY - reach, maxX + reach + 1, maxY + reach + 1)) {
         return false;
     }
     // The rows above the first with a free pixel in the bounds have none for the triangle.

@@ -37,6 +37,7 @@ public:
     static constexpr int kCellShift = 4;
     static constexpr int kCellColumns = 1 << kCellShift;
     static constexpr int kCellsPerWord = 64 / kCellColumns;
+    static constexpr int kRunGroups = 8;  // a triangle of 30 pixels and a wide pen spans six
     static_assert(kCellColumns == 16, "OpenCells takes cells of 16 columns");
 
     // For the writer's rows [rowBegin, rowEnd) and columns [left, right) whose claimed bits,
@@ -86,6 +87,9 @@ public:
     // for nearly all of them.
     [[gnu::always_inline]] bool RunsCover(std::int64_t left, std::int64_t top, std::int64_t right,
                                           std::int64_t bottom) const;
+    // Bounds of at most this many rows lie within kRunGroups groups wherever they start: the
+    // tallest the runs can answer.
+    static constexpr int kRunRowsAnswered = (kRunGroups - 1) * kGroupRows + 1;
 
 private:
     // Columns [left, right) of pixels: a run of full cells, reaching on without end past an
@@ -94,8 +98,6 @@ private:
         int left;
         int right;
     };
-    static constexpr int kRunGroups = 8;  // a triangle of 30 pixels and a wide pen spans six
-
     // Marks the cell full in the group of `row` where it is full in each of the group's rows;
     // true when it was not marked before.
     bool NoteFullCell(const std::uint64_t* claimed, std::size_t row, std::size_t cell);
