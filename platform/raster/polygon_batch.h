@@ -70,17 +70,12 @@ public:
             return true;
         }
         return [this](const Point* corners) __attribute__((noinline, cold)) {
-            Point* room;
-            if (!runs_.empty() && runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
-                (room = points_.Extend(3)) != nullptr) {
-                StreamPoint(room, corners[0]);
-                StreamPoint(room + 1, corners[1]);
-                StreamPoint(room + 2, corners[2]);
-                ++runs_.back().count;
-                ++polygons_;
-                return true;
-            }
             if (runs_.empty()) return false;
+            // Room grown here leaves the quick way above to record the triangle.
+            if (runs_.back().triangles != 0 && points_.size() <= kMaxPoints - 3 &&
+                points_.Reserve(points_.size() + 3)) {
+                return AddTriangle(corners);
+            }
             const Style style = styles_[runs_.back().style];
             return Add(corners, 3, style.pen, style.brush);
         }
