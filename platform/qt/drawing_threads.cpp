@@ -51,9 +51,11 @@ void StartQtPoolThreads() {
     // once in the process's count, as no other thread comes or goes meanwhile.
     auto hold = std::make_shared<QSemaphore>();
     int started = 0;
+    int tasks = 0;
     while (started < kQtPoolThreads) {
         const int before = ThreadsOfProcess();
         pool->start([hold] { hold->acquire(); });
+        ++tasks;
         if (before > 0 && ThreadsOfProcess() <= before) {
             // Qt could not start it; in the pool's eyes the thread stays busy for good.
             g_lostAThread = true;
@@ -61,7 +63,10 @@ void StartQtPoolThreads() {
         }
         ++started;
     }
-    hold->release(started);
+    // A permit for every task, also the one taken for lost: an idle thread the pool already
+    // had may have run it, and would otherwise wait for good (and the pool's waitForDone at
+    // exit with it). A task that never runs leaves its permit unused.
+    hold->release(tasks);
     // The pool counts a lost thread among the busy ones, so it is allowed one more: the started
     // threads then take every part, and no thread is ever started later. With none started,
     // Qt tries again when it first needs one, as it would have anyway.

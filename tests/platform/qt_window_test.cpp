@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -58,6 +59,19 @@ TEST(DrawingThreads, StartedEarlyTheThreadsOfQtsPoolStay) {
         pooled = PooledThreads();
     }
     EXPECT_EQ(pooled, wanted);
+}
+
+// A thread Qt's pool already had, idle, takes the first holding task without a new thread:
+// the start must not take that for a thread that could not start and leave the task waiting
+// for good, which would hold the pool's waitForDone at exit for good too.
+TEST(DrawingThreads, AThreadQtsPoolHadBeforeIsNotHeldForGood) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // waitForDone would end the thread; the task's own signal leaves it idle in the pool.
+    QSemaphore ran;
+    pool->start([&ran] { ran.release(); });
+    ASSERT_TRUE(ran.tryAcquire(1, 5000));
+    StartDrawingThreadsEarly();
+    EXPECT_TRUE(pool->waitForDone(5000));
 }
 
 TEST_F(QtWindowTest, WindowShowsTheClassMenuAndTheDecodedCaption) {
