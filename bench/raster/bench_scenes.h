@@ -15,6 +15,7 @@
 
 #include "platform/raster/polygon_batch.h"
 #include "platform/raster/raster_types.h"
+#include "tests/support/spread_triangles.h"
 
 namespace raster_bench {
 
@@ -41,11 +42,7 @@ struct SceneKind {
 inline std::vector<raster::Point> MakeViewerModel(int count, double turn) {
     std::vector<raster::Point> points;
     points.reserve(static_cast<std::size_t>(count) * 3);
-    unsigned seed = 2024;
-    const auto next = [&seed](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
-    };
+    support::SpreadTriangles spread(2024);
     const double c = std::cos(turn);
     const double s = std::sin(turn);
     const auto place = [&](double x, double y) {
@@ -53,20 +50,11 @@ inline std::vector<raster::Point> MakeViewerModel(int count, double turn) {
         return raster::Point{kWidth / 4 + static_cast<std::int32_t>(c * x + s * y),
                              kHeight / 4 + static_cast<std::int32_t>(c * y - s * x)};
     };
-    for (int t = 0; t < count; ++t) {
-        // In the order the model's file was written, depth included.
-        const int x = next(400) - 150;
-        const int y = next(300) - 100;
-        next(200);
-        const int x1 = x + 1 + next(30);
-        const int y1 = y + next(10);
-        next(200);
-        const int x2 = x + next(10);
-        const int y2 = y + 1 + next(30);
-        next(200);
-        points.push_back(place(x, y));
-        points.push_back(place(x1, y1));
-        points.push_back(place(x2, y2));
+    for (int i = 0; i < count; ++i) {
+        const support::SpreadTriangle t = spread.Next();
+        points.push_back(place(t.x0, t.y0));
+        points.push_back(place(t.x1, t.y1));
+        points.push_back(place(t.x2, t.y2));
     }
     return points;
 }

@@ -47,6 +47,7 @@
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
+#include "tests/support/spread_triangles.h"
 
 namespace {
 
@@ -78,17 +79,7 @@ std::string SceneFile(int triangles) {
     if (!std::filesystem::exists(path)) {
         std::ofstream out(path);
         out << "[at_first] 100 100 100\n[triangles]\n";
-        unsigned seed = 2024;
-        const auto next = [&seed](int range) {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
-        };
-        for (int t = 0; t < triangles; ++t) {
-            const int x = next(400) - 150, y = next(300) - 100;
-            out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' '
-                << y + next(10) << ' ' << next(200) << "  " << x + next(10) << ' '
-                << y + 1 + next(30) << ' ' << next(200) << '\n';
-        }
+        support::SpreadTriangles(2024).Write(out, triangles);
     }
     return path.string();
 }

@@ -25,6 +25,7 @@
 #include "app/app_state.h"
 #include "app/coordinate_text.h"
 #include "scene/scene_reader.h"
+#include "tests/support/spread_triangles.h"
 
 namespace {
 
@@ -136,17 +137,7 @@ int MeasureRows() {
 int WriteScene(int triangles, const char* path) {
     std::ofstream out(path, std::ios::binary);
     out << "[at_first] 100 100 100\n[triangles]\n";
-    unsigned seed = 2024;
-    const auto next = [&seed](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
-    };
-    for (int t = 0; t < triangles; ++t) {
-        const int x = next(400) - 150, y = next(300) - 100;
-        out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' ' << y + next(10)
-            << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' '
-            << next(200) << '\n';
-    }
+    support::SpreadTriangles(2024).Write(out, triangles);
     return out ? 0 : 1;
 }
 

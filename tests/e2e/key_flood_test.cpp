@@ -27,6 +27,7 @@
 #include "tests/e2e/user_script.h"
 #include "tests/e2e/viewer_steps.h"
 #include "tests/e2e/viewer_widgets.h"
+#include "tests/support/spread_triangles.h"
 
 namespace {
 
@@ -61,17 +62,7 @@ std::string WriteScene(int triangles) {
     const std::string path = (e2e::MakeFixtureDir() / "flood.txt").string();
     std::ofstream out(path);
     out << "[triangles]\n";
-    unsigned seed = 7;
-    const auto next = [&seed](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
-    };
-    for (int t = 0; t < triangles; ++t) {
-        const int x = next(400) - 150, y = next(300) - 100;
-        out << x << ' ' << y << ' ' << next(200) << "  " << x + 1 + next(30) << ' ' << y + next(10)
-            << ' ' << next(200) << "  " << x + next(10) << ' ' << y + 1 + next(30) << ' '
-            << next(200) << '\n';
-    }
+    support::SpreadTriangles(7).Write(out, triangles);
     return path;
 }
 
